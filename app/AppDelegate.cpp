@@ -1,0 +1,66 @@
+#include "app/AppDelegate.h"
+
+#include <algorithm>
+
+#include "base/Director.h"
+#include "base/Log.h"
+#include "exporter/Sprindle.h"
+#include "platform/GLViewImpl.h"
+
+using namespace cocos2d;
+
+static const Size designResolution = Size(480, 320);
+static const Size smallResolution = Size(480, 320);
+static const Size mediumResolution = Size(1024, 768);
+static const Size largeResolution = Size(2048, 1536);
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::initGLContextAttrs() {
+    GLContextAttrs glContextAttrs = {8, 8, 8, 8, 24, 8};
+    GLView::setGLContextAttrs(glContextAttrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    GLView* glview = director->getOpenGLView();
+    if (!glview) {
+        glview = GLViewImpl::createWithRect("Sprindle",
+                                            Rect(0, 0, designResolution.width, designResolution.height), 1.0f);
+        if (!glview) return false;  // the view has logged why
+        director->setOpenGLView(glview);
+    }
+
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60);
+    glview->setDesignResolutionSize(designResolution.width, designResolution.height,
+                                    static_cast<ResolutionPolicy>(1));
+
+    Size frameSize = glview->getFrameSize();
+    float factor;
+    if (frameSize.height > mediumResolution.height) {
+        factor = std::min(largeResolution.height / designResolution.height,
+                          largeResolution.width / designResolution.width);
+    } else if (frameSize.height > smallResolution.height) {
+        factor = std::min(mediumResolution.height / designResolution.height,
+                          mediumResolution.width / designResolution.width);
+    } else {
+        factor = std::min(smallResolution.height / designResolution.height,
+                          smallResolution.width / designResolution.width);
+    }
+    director->setContentScaleFactor(factor);
+
+    Scene* scene = Sprindle::createScene();
+    if (!scene) {
+        log("Sprindle: cannot create the first scene");
+        return false;
+    }
+    director->runWithScene(scene);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }

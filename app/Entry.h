@@ -1,0 +1,4 @@
+#pragma once
+// The body of the program's entry function on every platform: one delegate, the
+// engine's loop, and the loop's result as the exit code.
+int runSprindle();

@@ -1,0 +1,46 @@
+#pragma once
+// Delivers input to listeners: touches to the front-most visible node that claims them,
+// keys to the keyboard listeners and typed text to the attached IME delegate.
+#include <string>
+#include <vector>
+
+#include "base/Event.h"
+
+namespace cocos2d {
+
+class EventListener;
+class IMEDelegate;
+class Node;
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+    size_t getListenerCount() const { return _listeners.size(); }
+
+    // Locations in world coordinates.
+    void dispatchTouchBegan(const Vec2& location);
+    void dispatchTouchMoved(const Vec2& location);
+    void dispatchTouchEnded(const Vec2& location);
+    void dispatchKey(KeyCode key, bool pressed, bool ctrl, bool shift);
+    void dispatchText(const std::string& utf8);
+
+    void attachIME(IMEDelegate* delegate);
+    void detachIME(IMEDelegate* delegate);
+    IMEDelegate* getAttachedIME() const { return _ime; }
+
+private:
+    // Listeners whose node is in the running tree and visible, front-most first.
+    std::vector<EventListener*> orderedListeners(int type) const;
+
+    std::vector<EventListener*> _listeners;
+    EventListener* _touchOwner = nullptr;
+    Touch* _touch = nullptr;
+    IMEDelegate* _ime = nullptr;
+};
+
+}  // namespace cocos2d

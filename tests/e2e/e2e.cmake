@@ -1,0 +1,13 @@
+# End-to-end tests of the real binary on a virtual display (Xvfb + xdotool).
+find_package(X11 REQUIRED)
+add_executable(closewin ${CMAKE_CURRENT_LIST_DIR}/closewin.c)
+target_link_libraries(closewin PRIVATE X11::X11)
+
+add_test(NAME e2e.smoke
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/smoke.sh $<TARGET_FILE:Sprindle> $<TARGET_FILE:closewin>)
+set_tests_properties(e2e.smoke PROPERTIES TIMEOUT 120)
+
+find_program(MINGW_CXX x86_64-w64-mingw32-g++)
+if(MINGW_CXX)
+  add_test(NAME e2e.win32_cross COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/win32_cross.sh ${CMAKE_SOURCE_DIR})
+endif()
