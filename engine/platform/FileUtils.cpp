@@ -1,0 +1,226 @@
+#include "platform/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "base/Log.h"
+#include "platform/PlistReader.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+namespace cocos2d {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isAbsolutePath(const std::string& path) {
+#if defined(_WIN32)
+    if (path.size() >= 2 && path[1] == ':') return true;
+    if (!path.empty() && path[0] == '\\') return true;
+#endif
+    return !path.empty() && path[0] == '/';
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(fs::u8path(path), ec);
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(fs::u8path(path), ec);
+}
+
+std::string withTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::string executableFolder() {
+    std::error_code ec;
+#if defined(_WIN32)
+    wchar_t buffer[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    if (n == 0 || n == MAX_PATH) return "";
+    fs::path exe(std::wstring(buffer, n));
+#else
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "";
+#endif
+    std::string folder = exe.parent_path().generic_u8string();
+    return withTrailingSlash(folder);
+}
+
+// Finds `filename` along `searchPaths` without logging; "" when absent.
+std::string lookUp(const std::vector<std::string>& searchPaths, const std::string& filename,
+                   bool (*exists)(const std::string&)) {
+    if (filename.empty()) return "";
+    if (isAbsolutePath(filename)) return exists(filename) ? filename : "";
+    for (const std::string& prefix : searchPaths) {
+        std::string candidate = prefix + filename;
+        if (exists(candidate)) return candidate;
+    }
+    return "";
+}
+
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out, std::string& reason) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    bool failed = false;
+    int err = 0;
+    try {
+        std::error_code ec;
+        auto hint = fs::file_size(fs::u8path(path), ec);
+        if (!ec && hint < (1ull << 32)) bytes.reserve(static_cast<size_t>(hint));
+        unsigned char chunk[64 * 1024];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+        failed = std::ferror(file) != 0;
+        err = errno;
+    } catch (const std::bad_alloc&) {
+        failed = true;
+        err = ENOMEM;
+    }
+    std::fclose(file);
+    if (failed) {
+        reason = std::strerror(err);
+        return false;
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+FileUtils::FileUtils() {
+    // "" keeps relative names relative, so the working directory is consulted first.
+    _searchPaths.push_back("");
+    std::string exeFolder = executableFolder();
+    if (!exeFolder.empty()) _searchPaths.push_back(exeFolder);
+}
+
+FileUtils::~FileUtils() = default;
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    _searchPaths.clear();
+    for (const std::string& p : paths) _searchPaths.push_back(withTrailingSlash(p));
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    std::string found = lookUp(_searchPaths, filename, isRegularFile);
+    if (found.empty())
+        log("cocos2d: fullPathForFilename: No file found at %s. Possible missing file.", filename.c_str());
+    return found;
+}
+
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename,
+                                                const std::string& relativeFile) const {
+    if (isAbsolutePath(filename)) return filename;
+    size_t slash = relativeFile.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : relativeFile.substr(0, slash + 1);
+    return folder + filename;
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !lookUp(_searchPaths, filename, isRegularFile).empty();
+}
+
+bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
+    return !lookUp(_searchPaths, dirPath, isDirectory).empty();
+}
+
+bool FileUtils::createDirectory(const std::string& dirPath) const {
+    std::string path = dirPath;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty()) {
+        log("cocos2d: createDirectory: empty folder name");
+        return false;
+    }
+    if (isDirectory(path)) return true;
+    std::error_code ec;
+    fs::create_directories(fs::u8path(path), ec);
+    if (isDirectory(path)) return true;
+    // create_directories reports no error for some failures (a file in the way of the last part).
+    std::string reason = ec ? ec.message() : "a file is in the way";
+    log("cocos2d: createDirectory: cannot create %s: %s", dirPath.c_str(), reason.c_str());
+    return false;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
+    if (filename.empty()) {
+        log("cocos2d: getDataFromFile: empty file name");
+        return {};
+    }
+    std::string path = lookUp(_searchPaths, filename, isRegularFile);
+    if (path.empty()) {
+        log("cocos2d: getDataFromFile: %s: no such file", filename.c_str());
+        return {};
+    }
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    if (!readWholeFile(path, bytes, reason)) {
+        log("cocos2d: getDataFromFile: %s: cannot read: %s", path.c_str(), reason.c_str());
+        return {};
+    }
+    return bytes;
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+    std::string path = lookUp(_searchPaths, filename, isRegularFile);
+    if (path.empty()) {
+        log("cocos2d: getValueMapFromFile: %s: no such file", filename.c_str());
+        return {};
+    }
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    if (!readWholeFile(path, bytes, reason)) {
+        log("cocos2d: getValueMapFromFile: %s: cannot read: %s", path.c_str(), reason.c_str());
+        return {};
+    }
+    ValueMap map;
+    if (!plist::parseDictionary(bytes.data(), bytes.size(), map, reason)) {
+        log("cocos2d: getValueMapFromFile: %s: %s", path.c_str(), reason.c_str());
+        return {};
+    }
+    return map;
+}
+
+ValueMap FileUtils::getValueMapFromData(const unsigned char* data, size_t size) const {
+    ValueMap map;
+    std::string reason;
+    if (!plist::parseDictionary(data, size, map, reason)) {
+        log("cocos2d: getValueMapFromData: <memory>: %s", reason.c_str());
+        return {};
+    }
+    return map;
+}
+
+long long FileUtils::getModificationTime(const std::string& fullPath) const {
+    if (fullPath.empty()) return 0;
+    struct stat st;
+    if (stat(fullPath.c_str(), &st) != 0) return 0;
+#if defined(_WIN32) || defined(__APPLE__)
+    return static_cast<long long>(st.st_mtime) * 1000000000LL;
+#else
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+#endif
+}
+
+}  // namespace cocos2d

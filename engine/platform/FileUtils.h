@@ -1,0 +1,47 @@
+#pragma once
+// File access for the engine: search paths, full-path lookup, reading bytes,
+// property lists and directory creation. Paths use "/" as separator.
+#include <string>
+#include <vector>
+
+#include "base/Value.h"
+
+namespace cocos2d {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    virtual ~FileUtils();
+
+    // Search paths in order; by default the working directory, then the executable's folder.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+
+    // The first existing file for `filename` along the search paths; an absolute path is
+    // returned as it is; "" when nothing exists.
+    virtual std::string fullPathForFilename(const std::string& filename) const;
+    // `filename` taken relative to the folder that holds `relativeFile`.
+    virtual std::string fullPathFromRelativeFile(const std::string& filename,
+                                                 const std::string& relativeFile) const;
+    virtual bool isFileExist(const std::string& filename) const;
+    virtual bool isDirectoryExist(const std::string& dirPath) const;
+    // Creates the folder and every missing parent; true when it exists afterwards.
+    virtual bool createDirectory(const std::string& dirPath) const;
+
+    // The file's bytes, looked up along the search paths; empty on failure (logged).
+    std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
+    // A property list (XML or binary) as a dictionary; empty on failure (logged).
+    virtual ValueMap getValueMapFromFile(const std::string& filename) const;
+    ValueMap getValueMapFromData(const unsigned char* data, size_t size) const;
+
+    // Modification time of an existing file in nanoseconds, 0 when unknown.
+    long long getModificationTime(const std::string& fullPath) const;
+
+protected:
+    FileUtils();
+
+private:
+    std::vector<std::string> _searchPaths;
+};
+
+}  // namespace cocos2d
