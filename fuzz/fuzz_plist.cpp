@@ -1,4 +1,5 @@
 // Property-list bytes from outside: must never crash, hang or read out of bounds.
+// seeds: tests/fixtures/plist
 #include <cstddef>
 #include <cstdint>
 
