@@ -5,7 +5,9 @@ target_link_libraries(closewin PRIVATE X11::X11)
 
 add_test(NAME e2e.smoke
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/smoke.sh $<TARGET_FILE:Sprindle> $<TARGET_FILE:closewin>)
-set_tests_properties(e2e.smoke PROPERTIES TIMEOUT 120)
+# The GL driver, loaded and unloaded at run time, leaves allocations LeakSanitizer
+# cannot attribute; leaks are checked by the unit tests.
+set_tests_properties(e2e.smoke PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
 find_program(MINGW_CXX x86_64-w64-mingw32-g++)
 if(MINGW_CXX)

@@ -74,9 +74,12 @@ TEST_F(AppDelegateTest, ContextAttributesAreRequested) {
 
 TEST_F(AppDelegateTest, EntryReturnsZeroAfterTheLoopEnds) {
     view->closeAfterFrames(3);
+    view->retain();
     EXPECT_EQ(runSprindle(), 0);
     EXPECT_EQ(view->getPresentedFrames(), 3u);
     EXPECT_EQ(Director::getInstance()->getOpenGLView(), nullptr);  // released on the way out
+    EXPECT_EQ(view->getReferenceCount(), 1u);
+    view->release();
 }
 
 TEST_F(AppDelegateTest, EntryFailsWithOneLineWithoutDisplay) {
