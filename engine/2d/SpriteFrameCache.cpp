@@ -1,0 +1,165 @@
+#include "2d/SpriteFrameCache.h"
+
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteSheetParser.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
+namespace cocos2d {
+namespace {
+
+std::string withPngExtension(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    const bool cut = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (cut ? path.substr(0, dot) : path) + ".png";
+}
+
+}  // namespace
+
+SpriteFrameCache* SpriteFrameCache::getInstance() {
+    // Never destroyed, like the director: frames released at exit still reach textures.
+    static SpriteFrameCache* instance = new SpriteFrameCache();
+    return instance;
+}
+
+SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    addFromFile(plist, nullptr);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                               const std::string& textureFileName) {
+    addFromFile(plist, &textureFileName);
+}
+
+void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* textureFileName) {
+    FileUtils* files = FileUtils::getInstance();
+    if (plist.empty() || !files->isFileExist(plist)) {
+        log("SpriteFrameCache: cannot load sheet '%s': file not found", plist.c_str());
+        return;
+    }
+    const std::string fullPath = files->fullPathForFilename(plist);
+    // Whatever an earlier read of this file registered is stale now, even if this read fails.
+    forgetSheet(fullPath);
+    const ValueMap dict = files->getValueMapFromFile(fullPath);
+    if (dict.empty()) {
+        log("SpriteFrameCache: cannot load sheet '%s': not a property list with frames",
+            fullPath.c_str());
+        return;
+    }
+
+    std::string texturePath;
+    if (textureFileName) {
+        texturePath = TextureCache::findImageFile(*textureFileName);
+        if (texturePath.empty()) texturePath = *textureFileName;
+    } else {
+        const std::string named = sheet::textureFileName(dict, fullPath);
+        if (named.empty()) {
+            texturePath = withPngExtension(fullPath);
+        } else {
+            const std::string beside = files->fullPathFromRelativeFile(named, fullPath);
+            texturePath = TextureCache::findImageFile(beside);
+            if (texturePath.empty()) {
+                log("SpriteFrameCache: sheet '%s': no texture '%s' with a known image extension",
+                    fullPath.c_str(), beside.c_str());
+                return;
+            }
+        }
+    }
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texturePath);
+    if (!texture) {
+        log("SpriteFrameCache: sheet '%s': cannot load its texture '%s'", fullPath.c_str(),
+            texturePath.c_str());
+        return;
+    }
+    if (addFrames(dict, texture, fullPath, fullPath)) _loadedFiles.insert(fullPath);
+}
+
+void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dict, Texture2D* texture,
+                                                     const std::string& plistForLog) {
+    addFrames(dict, texture, plistForLog, std::string());
+}
+
+bool SpriteFrameCache::addFrames(const ValueMap& dict, Texture2D* texture,
+                                 const std::string& plistForLog, const std::string& sheetPath) {
+    if (!texture) {
+        log("SpriteFrameCache: sheet '%s': no texture, no frames added", plistForLog.c_str());
+        return false;
+    }
+    // Every name the sheet lists is its own from now on: an entry it cannot use must not
+    // leave another sheet's frame of that name in place, or its pixels would be exported.
+    auto listed = dict.find("frames");
+    if (listed != dict.end() && listed->second.getType() == Value::Type::MAP) {
+        for (const auto& kv : listed->second.asValueMap()) removeSpriteFrameByName(kv.first);
+    }
+    std::vector<sheet::FrameDef> frames;
+    if (!sheet::readFrames(dict, texture->getContentSize(), plistForLog, frames)) return false;
+    for (auto& def : frames) {
+        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, def.rect, def.rotated,
+                                                            def.offset, def.originalSize);
+        if (!frame) continue;
+        if (!def.polygon.empty()) frame->setPolygonInfo(def.polygon);
+        insertFrame(def.name, frame, sheetPath);
+        for (const auto& alias : def.aliases) insertFrame(alias, frame, sheetPath);
+    }
+    return true;
+}
+
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
+    FileUtils* files = FileUtils::getInstance();
+    if (_loadedFiles.count(plist)) return true;
+    return files->isFileExist(plist) && _loadedFiles.count(files->fullPathForFilename(plist)) > 0;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+    if (!frame) return;
+    insertFrame(name, frame, std::string());
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
+    auto it = _frames.find(name);
+    return it == _frames.end() ? nullptr : it->second.frame;
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    auto it = _frames.find(name);
+    if (it == _frames.end()) return;
+    SpriteFrame* frame = it->second.frame;
+    _frames.erase(it);
+    frame->release();
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    auto frames = std::move(_frames);
+    _frames.clear();
+    _loadedFiles.clear();
+    for (auto& entry : frames) entry.second.frame->release();
+}
+
+void SpriteFrameCache::insertFrame(const std::string& name, SpriteFrame* frame,
+                                   const std::string& sheetPath) {
+    frame->retain();
+    Entry& entry = _frames[name];
+    if (entry.frame) entry.frame->release();
+    entry.frame = frame;
+    entry.sheetPath = sheetPath;
+}
+
+void SpriteFrameCache::forgetSheet(const std::string& sheetPath) {
+    _loadedFiles.erase(sheetPath);
+    for (auto it = _frames.begin(); it != _frames.end();) {
+        if (it->second.sheetPath == sheetPath) {
+            it->second.frame->release();
+            it = _frames.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,58 @@
+#pragma once
+// The named sprite frames of every loaded sprite sheet (property list formats 0-3), shared
+// by the whole program. A sheet loaded later replaces frames of the same name.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/Value.h"
+
+namespace cocos2d {
+
+class SpriteFrame;
+class Texture2D;
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache* getInstance();
+    SpriteFrameCache(const SpriteFrameCache&) = delete;
+    SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
+
+    // Reads the sheet every time, so a file changed on disk takes effect; frames an earlier
+    // read of the same file registered are dropped first. The texture comes from the sheet's
+    // metadata (beside the sheet), else the sheet's name with ".png"; a texture named
+    // without an extension is the first of .png, .pvr.ccz, .pvr, .webp, .jpg, .jpeg found.
+    // Failures are logged.
+    void addSpriteFramesWithFile(const std::string& plist);
+    void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
+    // `plistForLog` names the source in log lines only. A null texture registers nothing.
+    void addSpriteFramesWithDictionary(const ValueMap& dict, Texture2D* texture,
+                                       const std::string& plistForLog);
+    bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // Aliases resolve too; null when unknown.
+    SpriteFrame* getSpriteFrameByName(const std::string& name);
+    void removeSpriteFrameByName(const std::string& name);
+    void removeSpriteFrames();
+
+private:
+    struct Entry {
+        SpriteFrame* frame = nullptr;  // retained
+        std::string sheetPath;         // full path of the sheet file it came from, or ""
+    };
+
+    SpriteFrameCache() = default;
+    ~SpriteFrameCache();
+    void addFromFile(const std::string& plist, const std::string* textureFileName);
+    bool addFrames(const ValueMap& dict, Texture2D* texture, const std::string& plistForLog,
+                   const std::string& sheetPath);
+    void insertFrame(const std::string& name, SpriteFrame* frame, const std::string& sheetPath);
+    // Drops the frames an earlier read of the sheet file registered.
+    void forgetSheet(const std::string& sheetPath);
+
+    std::unordered_map<std::string, Entry> _frames;
+    std::unordered_set<std::string> _loadedFiles;  // full paths
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,192 @@
+#include "renderer/Image.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <vector>
+
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+#include "renderer/codecs/CczContainer.h"
+#include "renderer/codecs/JpegCodec.h"
+#include "renderer/codecs/PngCodec.h"
+#include "renderer/codecs/PvrCodec.h"
+#include "renderer/codecs/WebpCodec.h"
+
+namespace cocos2d {
+namespace {
+
+constexpr int kJpegQuality = 90;
+
+std::string lowerExtension(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+std::string parentFolder(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Writes the whole buffer or removes what was written.
+bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                    std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = std::string("cannot open for writing (") + std::strerror(errno) + ")";
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const int savedErrno = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (written && closed) return true;
+    error = std::string("write failed (") + std::strerror(written ? errno : savedErrno) + ")";
+    std::remove(path.c_str());
+    return false;
+}
+
+}  // namespace
+
+Image::Image() = default;
+Image::~Image() = default;
+
+Image::Format Image::detectFormat(const unsigned char* data, size_t len) {
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!data) return Format::UNKNOWN;
+    if (len >= 8 && std::memcmp(data, kPng, 8) == 0) return Format::PNG;
+    if (len >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Format::JPG;
+    if (len >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0)
+        return Format::WEBP;
+    if (codecs::isCczContainer(data, len) || codecs::isPvrTexture(data, len)) return Format::PVR;
+    return Format::UNKNOWN;
+}
+
+bool Image::initWithImageFile(const std::string& path) {
+    // isFileExist first: fullPathForFilename logs a miss of its own, and one line is enough.
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->isFileExist(path) ? files->fullPathForFilename(path) : "";
+    if (fullPath.empty()) {
+        log("Image: cannot open '%s': file not found", path.c_str());
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(fullPath, bytes)) {
+        log("Image: cannot read '%s'", path.c_str());
+        return false;
+    }
+    return initWithImageData(bytes.data(), bytes.size(), path);
+}
+
+bool Image::initWithImageData(const unsigned char* data, size_t len,
+                              const std::string& nameForLog) {
+    if (!data || len == 0) {
+        log("Image: cannot decode '%s': no data", nameForLog.c_str());
+        return false;
+    }
+    const Format format = detectFormat(data, len);
+    codecs::DecodedImage decoded;
+    std::string error;
+    bool ok = false;
+    try {
+        switch (format) {
+            case Format::PNG: ok = codecs::decodePng(data, len, kMaxPixels, decoded, error); break;
+            case Format::JPG: ok = codecs::decodeJpeg(data, len, kMaxPixels, decoded, error); break;
+            case Format::WEBP: ok = codecs::decodeWebp(data, len, kMaxPixels, decoded, error); break;
+            case Format::PVR: ok = codecs::decodePvr(data, len, kMaxPixels, decoded, error); break;
+            case Format::UNKNOWN: error = "unknown image format"; break;
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        error = "out of memory";
+    }
+    if (!ok) {
+        log("Image: cannot decode '%s': %s", nameForLog.c_str(), error.c_str());
+        return false;
+    }
+    _data = std::move(decoded.rgba);
+    _width = decoded.width;
+    _height = decoded.height;
+    _hasAlpha = decoded.hasAlpha;
+    _fileType = format;
+    return true;
+}
+
+bool Image::initWithRawData(const unsigned char* rgba, size_t len, int width, int height) {
+    const std::string sizeError =
+        width < 0 || height < 0 ? "negative size"
+                                : codecs::checkDimensions(uint64_t(width), uint64_t(height),
+                                                          kMaxPixels);
+    if (!sizeError.empty()) {
+        log("Image: cannot use raw data of %dx%d: %s", width, height, sizeError.c_str());
+        return false;
+    }
+    const size_t need = size_t(width) * size_t(height) * 4;
+    if (!rgba || len < need) {
+        log("Image: cannot use raw data of %dx%d: %zu bytes given, %zu needed", width, height,
+            rgba ? len : size_t(0), need);
+        return false;
+    }
+    try {
+        _data = codecs::PixelBuffer(rgba, need);
+    } catch (const std::bad_alloc&) {
+        log("Image: cannot use raw data of %dx%d: out of memory", width, height);
+        return false;
+    }
+    _width = width;
+    _height = height;
+    _hasAlpha = true;
+    _fileType = Format::UNKNOWN;
+    return true;
+}
+
+bool Image::saveToFile(const std::string& filename, bool isToRGB) {
+    const char* name = filename.c_str();
+    if (_data.empty() || _width <= 0 || _height <= 0) {
+        log("Image: cannot save '%s': image is empty", name);
+        return false;
+    }
+    const std::string ext = lowerExtension(filename);
+    const bool png = ext == ".png";
+    if (!png && ext != ".jpg" && ext != ".jpeg") {
+        log("Image: cannot save '%s': unsupported extension '%s' (use .png, .jpg or .jpeg)", name,
+            ext.c_str());
+        return false;
+    }
+    const std::string folder = parentFolder(filename);
+    // Not isDirectoryExist: it searches the search paths, the output is relative to the
+    // working directory; createDirectory accepts an existing folder.
+    if (!folder.empty() && !FileUtils::getInstance()->createDirectory(folder)) {
+        log("Image: cannot save '%s': cannot create folder '%s'", name, folder.c_str());
+        return false;
+    }
+    std::vector<unsigned char> encoded;
+    std::string error;
+    bool ok = false;
+    try {
+        ok = png ? codecs::encodePng(_data.data(), _width, _height, !isToRGB,
+                                     codecs::defaultPngEncoderSettings(), encoded, error)
+                 : codecs::encodeJpeg(_data.data(), _width, _height, kJpegQuality, encoded, error);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+    }
+    if (ok) ok = writeWholeFile(filename, encoded, error);
+    if (!ok) log("Image: cannot save '%s': %s", name, error.c_str());
+    return ok;
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,99 @@
+#include "renderer/codecs/CczContainer.h"
+
+#include <zlib.h>
+
+#include <climits>
+#include <cstring>
+
+namespace cocos2d {
+namespace codecs {
+namespace {
+
+constexpr size_t kHeaderSize = 16;
+constexpr uint16_t kZlib = 0;
+constexpr uint16_t kNewestVersion = 2;
+constexpr uint64_t kMaxDeflateRatio = 1032;  // the best deflate can compress
+
+uint32_t readBE(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+}  // namespace
+
+bool isCczContainer(const unsigned char* data, size_t len) {
+    return len >= 4 && (std::memcmp(data, "CCZ!", 4) == 0 || std::memcmp(data, "CCZp", 4) == 0);
+}
+
+bool unwrapCcz(const unsigned char* data, size_t len, uint64_t maxOutput,
+               PixelBuffer& out, std::string& error) {
+    if (len < kHeaderSize) {
+        error = "truncated CCZ header";
+        return false;
+    }
+    if (std::memcmp(data, "CCZp", 4) == 0) {
+        error = "encrypted CCZ container (CCZp) is not supported";
+        return false;
+    }
+    const uint32_t type = readBE(data + 4, 2);
+    const uint32_t version = readBE(data + 6, 2);
+    const uint64_t size = readBE(data + 12, 4);
+    if (type != kZlib) {
+        error = "unsupported CCZ compression type " + std::to_string(type);
+        return false;
+    }
+    if (version > kNewestVersion) {
+        error = "unsupported CCZ version " + std::to_string(version);
+        return false;
+    }
+    const size_t packed = len - kHeaderSize;
+    if (size == 0 || size > maxOutput) {
+        error = "CCZ content size " + std::to_string(size) + " is out of range";
+        return false;
+    }
+    if (size > packed * kMaxDeflateRatio) {
+        error = "truncated CCZ data";
+        return false;
+    }
+    if (packed > UINT_MAX) {
+        error = "CCZ file is too large";
+        return false;
+    }
+
+    PixelBuffer content(static_cast<size_t>(size));
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) {
+        error = "out of memory";
+        return false;
+    }
+    zs.next_in = const_cast<Bytef*>(data + kHeaderSize);
+    zs.avail_in = static_cast<uInt>(packed);
+    zs.next_out = content.data();
+    zs.avail_out = static_cast<uInt>(size);
+    const int rc = inflate(&zs, Z_FINISH);
+    const uint64_t produced = zs.total_out;
+    const bool outputFull = zs.avail_out == 0;
+    const bool inputUsedUp = zs.avail_in == 0;
+    const std::string zmsg = zs.msg ? zs.msg : "";
+    inflateEnd(&zs);
+
+    if (rc == Z_STREAM_END && produced == size) {
+        out = std::move(content);
+        return true;
+    }
+    if (rc == Z_STREAM_END)
+        error = "CCZ content is shorter than its header says";
+    else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
+        error = "corrupt CCZ data (" + (zmsg.empty() ? std::string("bad zlib stream") : zmsg) + ")";
+    else if (rc == Z_MEM_ERROR)
+        error = "out of memory";
+    else if (outputFull && !inputUsedUp)
+        error = "CCZ content is longer than its header says";
+    else
+        error = "truncated CCZ data";
+    return false;
+}
+
+}  // namespace codecs
+}  // namespace cocos2d

@@ -1,0 +1,99 @@
+#include "renderer/codecs/JpegCodec.h"
+
+#include <turbojpeg.h>
+
+#include <memory>
+
+namespace cocos2d {
+namespace codecs {
+namespace {
+
+struct TjDeleter {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TjHandle = std::unique_ptr<void, TjDeleter>;
+
+// Sprites have hard coloured edges that chroma subsampling would smear.
+constexpr int kSubsampling = TJSAMP_444;
+
+}  // namespace
+
+bool decodeJpeg(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
+                std::string& error) {
+    TjHandle tj(tjInitDecompress());
+    if (!tj) {
+        error = "out of memory";
+        return false;
+    }
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(tj.get(), data, static_cast<unsigned long>(len), &width, &height,
+                            &subsampling, &colorspace) != 0) {
+        error = std::string("corrupt JPEG header (") + tjGetErrorStr2(tj.get()) + ")";
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        error = "corrupt JPEG header (no image size)";
+        return false;
+    }
+    error = checkDimensions(uint64_t(width), uint64_t(height), maxPixels);
+    if (!error.empty()) return false;
+
+    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+    PixelBuffer pixels(size_t(width) * height * 4);
+    // A warning means missing or damaged data: the rest would be guessed, so stop there.
+    // LIMITSCANS refuses progressive files built to take minutes to decode.
+    const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+    if (tjDecompress2(tj.get(), data, static_cast<unsigned long>(len), pixels.data(), width,
+                      width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA, flags) != 0) {
+        error = std::string("truncated or corrupt JPEG data (") + tjGetErrorStr2(tj.get()) + ")";
+        return false;
+    }
+    if (cmyk) {
+        // libjpeg hands CMYK over inverted (as Adobe writes it): 255 means no ink.
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            const unsigned k = pixels[i + 3];
+            pixels[i] = static_cast<unsigned char>((pixels[i] * k + 127) / 255);
+            pixels[i + 1] = static_cast<unsigned char>((pixels[i + 1] * k + 127) / 255);
+            pixels[i + 2] = static_cast<unsigned char>((pixels[i + 2] * k + 127) / 255);
+            pixels[i + 3] = 255;
+        }
+    }
+    out.rgba = std::move(pixels);
+    out.width = width;
+    out.height = height;
+    out.hasAlpha = false;
+    return true;
+}
+
+bool encodeJpeg(const unsigned char* rgba, int width, int height, int quality,
+                std::vector<unsigned char>& out, std::string& error) {
+    out.clear();
+    if (!rgba || width <= 0 || height <= 0) {
+        error = "image is empty";
+        return false;
+    }
+    TjHandle tj(tjInitCompress());
+    if (!tj) {
+        error = "out of memory";
+        return false;
+    }
+    unsigned long capacity = tjBufSize(width, height, kSubsampling);
+    if (capacity == static_cast<unsigned long>(-1)) {
+        error = "image too large for JPEG";
+        return false;
+    }
+    std::vector<unsigned char> buffer(capacity);
+    unsigned char* target = buffer.data();
+    unsigned long size = capacity;
+    if (tjCompress2(tj.get(), rgba, width, width * 4, height, TJPF_RGBX, &target, &size,
+                    kSubsampling, quality, TJFLAG_NOREALLOC) != 0) {
+        error = std::string("JPEG encoder error (") + tjGetErrorStr2(tj.get()) + ")";
+        return false;
+    }
+    buffer.resize(size);
+    out = std::move(buffer);
+    return true;
+}
+
+}  // namespace codecs
+}  // namespace cocos2d
