@@ -1,15 +1,37 @@
 #pragma once
 // The exporter layer: holds the form, is its edit box's delegate, and converts a sheet
 // into one image file per frame.
+#include <memory>
+#include <string>
+
 #include "2d/Layer.h"
 #include "2d/Scene.h"
 #include "ui/EditBoxDelegate.h"
+
+namespace cocos2d {
+class CustomCommand;
+class RenderTexture;
+}  // namespace cocos2d
+
+namespace sprindle {
+struct SaveTally;
+}
 
 class Sprindle : public cocos2d::Layer, public cocos2d::ui::EditBoxDelegate {
 public:
     static cocos2d::Scene* createScene();
     static Sprindle* create();
     ~Sprindle() override;
+
+    // Queues one save step per frame of the sheet; the frames are written in the next
+    // render pass, into `savePath` (which ends in "/").
+    void ExportSheet(std::string plistPath, std::string savePath);
+
+    // The deferred save step of one frame: reads the target back, writes the file,
+    // deletes its own command; the last entry's step shows the outcome.
+    void onSaveToFile(cocos2d::RenderTexture* render, const std::string& imageFilePath, bool isRGBA,
+                      cocos2d::CustomCommand* saveToFileCommand, bool isEnd,
+                      const std::shared_ptr<sprindle::SaveTally>& tally);
 
     void editBoxReturn(cocos2d::ui::EditBox* editBox) override;
 
