@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Director.h"
-#include "base/Log.h"
 #include "exporter/Sprindle.h"
 #include "platform/GLViewImpl.h"
 
@@ -53,10 +52,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setContentScaleFactor(factor);
 
     Scene* scene = Sprindle::createScene();
-    if (!scene) {
-        log("Sprindle: cannot create the first scene");
-        return false;
-    }
+    if (!scene) return false;  // the layer has logged what is missing
     director->runWithScene(scene);
     return true;
 }

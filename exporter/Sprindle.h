@@ -23,6 +23,9 @@ public:
     static Sprindle* create();
     ~Sprindle() override;
 
+    // Loads the form, puts the edit box in place of its text field and wires the button.
+    bool init() override;
+
     // Queues one save step per frame of the sheet; the frames are written in the next
     // render pass, into `savePath` (which ends in "/").
     void ExportSheet(std::string plistPath, std::string savePath);

@@ -58,6 +58,8 @@ public:
     virtual void removeAllChildren();
     virtual void removeFromParent();
     virtual Node* getParent() const { return _parent; }
+    // Only for containers that hold children outside the ordinary list.
+    virtual void setParent(Node* parent) { _parent = parent; }
     virtual void setName(const std::string& name) { _name = name; }
     virtual const std::string& getName() const { return _name; }
     virtual void setTag(int tag) { _tag = tag; }

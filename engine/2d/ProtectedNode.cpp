@@ -14,7 +14,10 @@ ProtectedNode* ProtectedNode::create() {
 ProtectedNode::ProtectedNode() = default;
 
 ProtectedNode::~ProtectedNode() {
-    for (Node* child : _protectedChildren) child->release();
+    for (Node* child : _protectedChildren) {
+        child->setParent(nullptr);
+        child->release();
+    }
 }
 
 void ProtectedNode::addProtectedChild(Node* child) { addProtectedChild(child, child ? child->getLocalZOrder() : 0); }
@@ -23,6 +26,7 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder) {
     if (!child || child->getParent()) return;
     child->retain();
     child->setLocalZOrder(localZOrder);
+    child->setParent(this);
     _protectedChildren.push_back(child);
     _protectedReorderDirty = true;
     if (_running) child->onEnter();
@@ -33,6 +37,7 @@ void ProtectedNode::removeProtectedChild(Node* child) {
     if (it == _protectedChildren.end()) return;
     _protectedChildren.erase(it);
     if (child->isRunning()) child->onExit();
+    child->setParent(nullptr);
     child->release();
 }
 

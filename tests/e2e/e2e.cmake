@@ -13,3 +13,10 @@ find_program(MINGW_CXX x86_64-w64-mingw32-g++)
 if(MINGW_CXX)
   add_test(NAME e2e.win32_cross COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/win32_cross.sh ${CMAKE_SOURCE_DIR})
 endif()
+
+add_executable(compare_frames ${CMAKE_CURRENT_LIST_DIR}/compare_frames.cpp)
+target_link_libraries(compare_frames PRIVATE cocos2d)
+add_test(NAME e2e.sample
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/sample.sh $<TARGET_FILE:Sprindle> $<TARGET_FILE:compare_frames>
+                 ${CMAKE_SOURCE_DIR})
+set_tests_properties(e2e.sample PROPERTIES TIMEOUT 180 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

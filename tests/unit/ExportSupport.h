@@ -127,11 +127,7 @@ protected:
         dir = tmpl;
         std::filesystem::current_path(dir);
         _oldPaths = cocos2d::FileUtils::getInstance()->getSearchPaths();
-#ifdef SPRINDLE_BUILT_RES
         cocos2d::FileUtils::getInstance()->setSearchPaths({"", SPRINDLE_BUILT_RES "/../"});
-#else
-        cocos2d::FileUtils::getInstance()->setSearchPaths({""});
-#endif
         layer = Sprindle::create();
         ASSERT_NE(layer, nullptr);
         layer->retain();

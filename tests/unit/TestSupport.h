@@ -9,6 +9,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/MessageBox.h"
+#include "platform/FileUtils.h"
 #include "platform/HeadlessView.h"
 
 namespace testsupport {
@@ -29,6 +30,18 @@ public:
 
 private:
     cocos2d::LogSink _previous;
+};
+
+// While alive, the search paths find the form the build placed in res/.
+class FormSearchPath {
+public:
+    FormSearchPath() : _old(cocos2d::FileUtils::getInstance()->getSearchPaths()) {
+        cocos2d::FileUtils::getInstance()->setSearchPaths({"", SPRINDLE_BUILT_RES "/../"});
+    }
+    ~FormSearchPath() { cocos2d::FileUtils::getInstance()->setSearchPaths(_old); }
+
+private:
+    std::vector<std::string> _old;
 };
 
 // A fresh director with a headless view of the given frame size, reset afterwards.

@@ -11,7 +11,9 @@ using namespace cocos2d;
 
 namespace {
 
-class AppDelegateTest : public testsupport::HeadlessTest {};
+class AppDelegateTest : public testsupport::HeadlessTest {
+    testsupport::FormSearchPath form;
+};
 
 struct ScaleCase {
     float width, height, factor;

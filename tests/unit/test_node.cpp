@@ -95,6 +95,9 @@ TEST(ProtectedNode, ProtectedChildrenDrawButAreNotFoundByName) {
     widget->visit(nullptr, AffineTransform::IDENTITY, 0);
     EXPECT_EQ(order, (std::vector<std::string>{"renderer", "child"}));
     EXPECT_EQ(widget->getChildByName("renderer"), nullptr);
+    EXPECT_EQ(renderer->getParent(), widget);  // transforms and visibility follow the owner
+    widget->removeProtectedChild(renderer);
+    EXPECT_EQ(renderer->getParent(), nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

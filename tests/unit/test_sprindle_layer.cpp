@@ -23,7 +23,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 
 namespace {
 
-class SprindleLayerTest : public testsupport::HeadlessTest {};
+class SprindleLayerTest : public testsupport::HeadlessTest {
+    testsupport::FormSearchPath form;
+};
 
 size_t pooled() { return PoolManager::getInstance()->getCurrentPool()->size(); }
 
@@ -44,12 +46,14 @@ TEST_F(SprindleLayerTest, CreateReturnsNullWhenAllocationYieldsNothing) {
 }
 
 TEST_F(SprindleLayerTest, LayerIsAutoreleasedOnceAndSurvivesInTheScene) {
-    size_t before = pooled();
     Sprindle* layer = Sprindle::create();
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(pooled(), before + 1);
+    EXPECT_EQ(layer->getReferenceCount(), 1u);
     EXPECT_TRUE(PoolManager::getInstance()->getCurrentPool()->contains(layer));
-    frame();  // not in a scene: gone with the frame
+    layer->retain();
+    frame();  // the pool gives up exactly the one creation reference
+    EXPECT_EQ(layer->getReferenceCount(), 1u);
+    layer->release();
 
     Scene* scene = Sprindle::createScene();
     ASSERT_NE(scene, nullptr);

@@ -1,0 +1,64 @@
+#pragma once
+// A FreeType face at one pixel size with its rendered glyphs cached, shared by every label
+// that uses the same font file and size. Family names are resolved through fontconfig.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace cocos2d {
+
+class FontFace {
+public:
+    // Anti-aliased coverage of one glyph; positions relative to the pen on the baseline.
+    struct Glyph {
+        unsigned index = 0;
+        int left = 0;      // pixels from the pen to the bitmap's left column
+        int top = 0;       // pixels from the baseline up to the bitmap's top row
+        int width = 0;
+        int rows = 0;
+        long advance = 0;  // 26.6 fixed point
+        std::vector<uint8_t> coverage;
+    };
+
+    // Faces larger than this are refused: a glyph bitmap would be absurd.
+    static constexpr int kMaxPixelSize = 1024;
+
+    // The face of a font file looked up along the search paths; null with a log line when the
+    // file is missing or not a font.
+    static std::shared_ptr<FontFace> fromFile(const std::string& file, int pixelSize);
+    // The face fontconfig picks for a family ("" asks for DejaVu Sans, the default sans).
+    static std::shared_ptr<FontFace> fromFamily(const std::string& family, int pixelSize);
+    // The file fontconfig picks for a family; "" when it finds none.
+    static std::string findFamilyFile(const std::string& family);
+
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    const Glyph& glyph(char32_t codePoint);
+    // Extra advance between two glyph indices, 26.6 fixed point.
+    long kerning(unsigned leftIndex, unsigned rightIndex) const;
+
+    int getPixelSize() const { return _pixelSize; }
+    int getAscender() const { return _ascender; }
+    int getLineHeight() const { return _lineHeight; }
+    const std::string& getPath() const { return _path; }
+
+private:
+    struct Library;
+    FontFace(std::shared_ptr<Library> library, void* face, std::string path, int pixelSize);
+    static std::shared_ptr<FontFace> open(const std::string& path, int pixelSize, const std::string& nameForLog);
+
+    std::shared_ptr<Library> _library;  // outlives the face, whoever is destroyed last
+    void* _face;                        // FT_Face, kept opaque to spare includers FreeType's headers
+    std::string _path;
+    int _pixelSize;
+    int _ascender = 0;
+    int _lineHeight = 0;
+    bool _hasKerning = false;
+    std::unordered_map<char32_t, Glyph> _glyphs;
+};
+
+}  // namespace cocos2d

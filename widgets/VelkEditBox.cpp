@@ -1,0 +1,71 @@
+#include "widgets/VelkEditBox.h"
+
+#include "base/Log.h"
+#include "ui/Scale9Sprite.h"
+#include "ui/TextField.h"
+
+using namespace cocos2d;
+
+namespace Velk {
+
+VelkEditBox::VelkEditBox() = default;
+
+VelkEditBox::~VelkEditBox() = default;
+
+VelkEditBox* VelkEditBox::create(ui::TextField* textField, ui::EditBoxDelegate* delegate) {
+    auto* editBox = new VelkEditBox();
+    if (editBox->initWithTextField(textField, delegate)) {
+        editBox->autorelease();
+        return editBox;
+    }
+    delete editBox;
+    return nullptr;
+}
+
+bool VelkEditBox::initWithTextField(ui::TextField* textField, ui::EditBoxDelegate* delegate) {
+    if (!textField) {
+        log("VelkEditBox: no text field to take the place of");
+        return false;
+    }
+    if (!textField->getParent()) {
+        log("VelkEditBox: text field \"%s\" has no parent to join", textField->getName().c_str());
+        return false;
+    }
+
+    Size editSize = textField->getCustomSize();
+    ui::Scale9Sprite* background = ui::Scale9Sprite::create();
+    initWithSizeAndBackgroundSprite(editSize, background);
+    setAnchorPoint(textField->getAnchorPoint());
+    setPosition(textField->getPosition());
+    setFontSize(textField->getFontSize());
+    setFontColor(textField->getColor());
+    setPlaceHolder(textField->getPlaceHolder().c_str());
+    setPlaceholderFontColor(textField->getPlaceHolderColor());
+    if (textField->getMaxLength() > 0) setMaxLength(textField->getMaxLength());
+    setReturnType(static_cast<ui::EditBox::KeyboardReturnType>(1));
+    setInputMode(static_cast<ui::EditBox::InputMode>(0));
+    setDelegate(delegate);
+
+    Node* parent = textField->getParent();
+    int zOrder = textField->getLocalZOrder();
+    parent->addChild(this, zOrder);
+    return true;
+}
+
+std::string VelkEditBox::getString() { return std::string(getText()); }
+
+size_t VelkEditBox::getStringLength() {
+    std::string tmp = getText();
+    return tmp.length();
+}
+
+bool VelkEditBox::isPasswordEnabled() { return _editBoxInputFlag == static_cast<InputFlag>(0); }
+
+void VelkEditBox::setPasswordEnabled(bool enabled) {
+    _editBoxInputFlag = static_cast<InputFlag>(enabled ? 0 : 4);
+    setInputFlag(_editBoxInputFlag);
+}
+
+void VelkEditBox::setString(std::string text) { setText(text.c_str()); }
+
+}  // namespace Velk
