@@ -17,24 +17,15 @@
 #include "renderer/Raster.h"
 #include "renderer/RenderTarget.h"
 #include "renderer/Renderer.h"
+#include "SyntheticSheet.h"
 #include "renderer/Texture2D.h"
 
 using namespace cocos2d;
 
 namespace {
 
-constexpr int kSheet = 4096;
-
-struct Rng {
-    uint64_t s = 0x9E3779B97F4A7C15ULL;
-    uint32_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return static_cast<uint32_t>(s >> 11);
-    }
-    int range(int lo, int hi) { return lo + int(next() % uint32_t(hi - lo + 1)); }
-};
+constexpr int kSheet = bench::kSheet;
+using bench::Rng;
 
 struct Frame {
     int x, y, w, h;  // region in the sheet as stored

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "2d/Utf8.h"
 #include "base/Log.h"
 #include "platform/Application.h"
 
@@ -38,27 +39,6 @@ KeyCode keyCodeOf(int key) {
         case GLFW_KEY_X: return KeyCode::KEY_X;
         default: return KeyCode::KEY_OTHER;
     }
-}
-
-std::string utf8Of(unsigned int cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        if (cp >= 0xD800 && cp <= 0xDFFF) return out;
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp <= 0x10FFFF) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
 }
 
 }  // namespace
@@ -172,7 +152,7 @@ void GLViewImpl::onKey(int key, int action, int mods) {
 }
 
 void GLViewImpl::onChar(unsigned int codepoint) {
-    std::string text = utf8Of(codepoint);
+    std::string text = utf8::encode(static_cast<char32_t>(codepoint));
     if (!text.empty()) handleText(text);
 }
 

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "platform/FileUtils.h"
 
 #include <fcntl.h>
@@ -17,18 +18,7 @@ using cocos2d::FileUtils;
 
 namespace {
 
-// Collects log lines for the lifetime of the object.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = cocos2d::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { cocos2d::setLogSink(_previous); }
-    std::vector<std::string> lines;
-
-private:
-    cocos2d::LogSink _previous;
-};
+using testsupport::LogCapture;
 
 void writeFile(const std::string& path, const std::string& contents) {
     std::ofstream out(path, std::ios::binary);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/PlistReader.h"
@@ -28,17 +29,7 @@ namespace {
 
 const std::string kDir = std::string(SPRINDLE_FIXTURES) + "/plist/";
 
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = cocos2d::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { cocos2d::setLogSink(_previous); }
-    std::vector<std::string> lines;
-
-private:
-    cocos2d::LogSink _previous;
-};
+using testsupport::LogCapture;
 
 std::vector<unsigned char> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
