@@ -16,7 +16,7 @@ struct ShownMessage {
 const std::vector<ShownMessage>& getShownMessages();
 void clearShownMessages();
 
-// Shows a message in the window (installed by the UI when a window is open).
+// Takes the place of the in-window panel while set (an empty function restores it).
 using MessagePresenter = std::function<void(const std::string& message, const std::string& title)>;
 void setMessagePresenter(MessagePresenter presenter);
 
