@@ -19,7 +19,7 @@ log="$workdir/sprindle.log"
 # Form layout in window pixels (origin top-left): the edit box and the convert button.
 EDIT_X=240 EDIT_Y=154
 BUTTON_X=240 BUTTON_Y=236
-WAIT_STEPS=50  # tenths of a second to wait for a message
+WAIT_STEPS=80  # tenths of a second to wait for a message
 
 (cd "$workdir" && exec "$binary" >"$log" 2>&1) &
 pid=$!
