@@ -52,6 +52,9 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
             fullPath.c_str());
         return;
     }
+    // Before the texture is looked for: a sheet whose texture fails must not leave another
+    // sheet's frames answering to its names.
+    claimListedNames(dict);
 
     std::string texturePath;
     if (textureFileName) {
@@ -87,15 +90,10 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dict, Textu
 
 bool SpriteFrameCache::addFrames(const ValueMap& dict, Texture2D* texture,
                                  const std::string& plistForLog, const std::string& sheetPath) {
+    claimListedNames(dict);
     if (!texture) {
         log("SpriteFrameCache: sheet '%s': no texture, no frames added", plistForLog.c_str());
         return false;
-    }
-    // Every name the sheet lists is its own from now on: an entry it cannot use must not
-    // leave another sheet's frame of that name in place, or its pixels would be exported.
-    auto listed = dict.find("frames");
-    if (listed != dict.end() && listed->second.getType() == Value::Type::MAP) {
-        for (const auto& kv : listed->second.asValueMap()) removeSpriteFrameByName(kv.first);
     }
     std::vector<sheet::FrameDef> frames;
     if (!sheet::readFrames(dict, texture->getContentSize(), plistForLog, frames)) return false;
@@ -148,6 +146,12 @@ void SpriteFrameCache::insertFrame(const std::string& name, SpriteFrame* frame,
     if (entry.frame) entry.frame->release();
     entry.frame = frame;
     entry.sheetPath = sheetPath;
+}
+
+void SpriteFrameCache::claimListedNames(const ValueMap& dict) {
+    auto listed = dict.find("frames");
+    if (listed == dict.end() || listed->second.getType() != Value::Type::MAP) return;
+    for (const auto& kv : listed->second.asValueMap()) removeSpriteFrameByName(kv.first);
 }
 
 void SpriteFrameCache::forgetSheet(const std::string& sheetPath) {

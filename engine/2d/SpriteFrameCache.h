@@ -25,7 +25,8 @@ public:
     // Failures are logged.
     void addSpriteFramesWithFile(const std::string& plist);
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
-    // `plistForLog` names the source in log lines only. A null texture registers nothing.
+    // `plistForLog` names the source in log lines only. A null texture registers nothing
+    // (the names the sheet lists are still dropped).
     void addSpriteFramesWithDictionary(const ValueMap& dict, Texture2D* texture,
                                        const std::string& plistForLog);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
@@ -48,6 +49,9 @@ private:
     bool addFrames(const ValueMap& dict, Texture2D* texture, const std::string& plistForLog,
                    const std::string& sheetPath);
     void insertFrame(const std::string& name, SpriteFrame* frame, const std::string& sheetPath);
+    // Every name the sheet lists is its own from now on: an entry it cannot use must not
+    // leave another sheet's frame of that name in place, or its pixels would be exported.
+    void claimListedNames(const ValueMap& dict);
     // Drops the frames an earlier read of the sheet file registered.
     void forgetSheet(const std::string& sheetPath);
 

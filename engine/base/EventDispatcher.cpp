@@ -83,7 +83,31 @@ namespace {
 void releaseAll(std::vector<EventListener*>& list) {
     for (EventListener* l : list) l->release();
 }
+
+// Visible up to the running scene or the notification node, as touches require.
+bool isShownInRunningTree(const Node* node) {
+    const Node* top = nullptr;
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+        top = n;
+    }
+    Director* director = Director::getInstance();
+    return top && (top == director->getRunningSceneNode() || top == director->getNotificationNode());
+}
 }  // namespace
+
+bool EventDispatcher::keepTouchOwner() {
+    auto* owner = static_cast<EventListenerTouchOneByOne*>(_touchOwner);
+    if (isShownInRunningTree(owner->_node)) return true;
+    // Its node left the scene or was hidden while the press was held: the press ends here,
+    // without a move or a release reaching that node.
+    _touchOwner = nullptr;
+    owner->retain();
+    Event event;
+    if (owner->onTouchCancelled) owner->onTouchCancelled(_touch, &event);
+    owner->release();
+    return false;
+}
 
 void EventDispatcher::dispatchTouchBegan(const Vec2& location) {
     delete _touch;
@@ -107,6 +131,7 @@ void EventDispatcher::dispatchTouchBegan(const Vec2& location) {
 void EventDispatcher::dispatchTouchMoved(const Vec2& location) {
     if (!_touch || !_touchOwner) return;
     _touch->setLocation(location);
+    if (!keepTouchOwner()) return;
     auto* owner = static_cast<EventListenerTouchOneByOne*>(_touchOwner);
     owner->retain();
     Event event;
@@ -117,7 +142,7 @@ void EventDispatcher::dispatchTouchMoved(const Vec2& location) {
 void EventDispatcher::dispatchTouchEnded(const Vec2& location) {
     if (!_touch) return;
     _touch->setLocation(location);
-    if (_touchOwner) {
+    if (_touchOwner && keepTouchOwner()) {
         auto* owner = static_cast<EventListenerTouchOneByOne*>(_touchOwner);
         _touchOwner = nullptr;
         owner->retain();

@@ -1,5 +1,6 @@
 #pragma once
-// Delivers input to listeners: touches to the front-most visible node that claims them,
+// Delivers input to listeners: touches to the front-most visible node that claims them
+// (cancelled when that node leaves the scene or is hidden before the release),
 // keys to the keyboard listeners and typed text to the attached IME delegate.
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
 private:
     // Listeners whose node is in the running tree and visible, front-most first.
     std::vector<EventListener*> orderedListeners(int type) const;
+    // False, after cancelling the touch for it, when the owner's node is no longer shown.
+    bool keepTouchOwner();
 
     std::vector<EventListener*> _listeners;
     EventListener* _touchOwner = nullptr;

@@ -591,6 +591,38 @@ TEST_F(SpriteFrameCacheTest, AnUnusableEntryHidesTheFrameOfThatNameFromAnotherSh
     EXPECT_TRUE(logs.contains("hero.png"));
 }
 
+TEST_F(SpriteFrameCacheTest, ASheetWhoseTextureFailsHidesTheFramesOfItsNamesFromAnotherSheet) {
+    struct Case {
+        const char* name;
+        const char* textureName;  // in the later sheet's metadata
+        bool corruptFileThere;
+    };
+    const Case cases[] = {
+        {"texture missing", "gone.png", false},
+        {"texture undecodable", "broken.png", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache()->removeSpriteFrames();
+        cache()->addSpriteFramesWithFile(kSheets + "format2.plist");
+        ASSERT_NE(cache()->getSpriteFrameByName("hero.png"), nullptr);
+        const std::string dir = tempDir();
+        if (c.corruptFileThere) writeText(dir + c.textureName, "not an image");
+        writeText(dir + "later.plist",
+                  sheetText(entry("hero.png", format2("{{0,0},{4,4}}")),
+                            "<key>metadata</key><dict><key>format</key><integer>2</integer>" +
+                                str("textureFileName", c.textureName) + "</dict>"));
+        testsupport::LogCapture logs;
+        cache()->addSpriteFramesWithFile(dir + "later.plist");
+        EXPECT_EQ(cache()->getSpriteFrameByName("hero.png"), nullptr);
+        EXPECT_NE(cache()->getSpriteFrameByName("coin.png"), nullptr);
+        EXPECT_TRUE(logs.contains(c.textureName));
+    }
+    cache()->addSpriteFramesWithDictionary(sheetXml(entry("coin.png", format2("{{0,0},{4,4}}"))), nullptr,
+                                           "memory");
+    EXPECT_EQ(cache()->getSpriteFrameByName("coin.png"), nullptr);
+}
+
 TEST_F(SpriteFrameCacheTest, RereadingOneSheetKeepsFramesAnotherSheetOwns) {
     cache()->addSpriteFramesWithFile(kSheets + "format2.plist");
     cache()->addSpriteFramesWithFile(kSheets + "format1.plist");
