@@ -34,6 +34,11 @@ std::map<FaceKey, std::weak_ptr<FontFace>>& openFaces() {
     return faces;
 }
 
+std::map<FaceKey, std::shared_ptr<FontFace>>& fallbackFaces() {
+    static std::map<FaceKey, std::shared_ptr<FontFace>> faces;
+    return faces;
+}
+
 bool looksLikeFontFile(const std::string& name) {
     auto endsWith = [&](const char* ext) {
         const std::string e(ext);
@@ -51,6 +56,7 @@ bool looksLikeFontFile(const std::string& name) {
 struct FontConfig {
     FcConfig* config = FcInitLoadConfigAndFonts();
     std::map<std::string, std::string> resolved;
+    std::unordered_map<char32_t, std::string> byCharacter;
     ~FontConfig() {
         if (config) FcConfigDestroy(config);
     }
@@ -84,6 +90,38 @@ std::string FontFace::findFamilyFile(const std::string& family) {
         }
     }
     fc.resolved[family] = path;
+    return path;
+}
+
+std::string FontFace::findFileForCharacter(char32_t codePoint) {
+    FontConfig& fc = fontConfig();
+    if (!fc.config) return std::string();
+    auto cached = fc.byCharacter.find(codePoint);
+    if (cached != fc.byCharacter.end()) return cached->second;
+    std::string path;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    if (pattern && wanted && FcCharSetAddChar(wanted, static_cast<FcChar32>(codePoint)) &&
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted)) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        FcConfigSubstitute(fc.config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(fc.config, pattern, &result);
+        FcChar8* file = nullptr;
+        FcCharSet* has = nullptr;
+        // The best match may still lack the character: then no font has it.
+        if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has &&
+            FcCharSetHasChar(has, static_cast<FcChar32>(codePoint)) &&
+            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char*>(file);
+        if (match) FcPatternDestroy(match);
+    }
+    if (wanted) FcCharSetDestroy(wanted);
+    if (pattern) FcPatternDestroy(pattern);
+    // Bounded like the glyph cache: a text of many distinct characters cannot grow it for ever.
+    if (fc.byCharacter.size() >= kMaxCachedGlyphs) fc.byCharacter.clear();
+    fc.byCharacter[codePoint] = path;
     return path;
 }
 
@@ -163,6 +201,17 @@ const FontFace::Glyph& FontFace::glyph(char32_t codePoint) {
     if (it != _glyphs.end()) return it->second;
     if (_glyphs.size() >= kMaxCachedGlyphs) _glyphs.clear();
 
+    Glyph g = render(codePoint);
+    if (g.index == 0 && codePoint >= 0x20) {
+        if (FontFace* other = fallbackFor(codePoint)) {
+            g = other->render(codePoint);
+            g.index = 0;
+        }
+    }
+    return _glyphs.emplace(codePoint, std::move(g)).first->second;
+}
+
+FontFace::Glyph FontFace::render(char32_t codePoint) const {
     Glyph g;
     FT_Face f = static_cast<FT_Face>(_face);
     g.index = FT_Get_Char_Index(f, codePoint);
@@ -185,7 +234,21 @@ const FontFace::Glyph& FontFace::glyph(char32_t codePoint) {
             }
         }
     }
-    return _glyphs.emplace(codePoint, std::move(g)).first->second;
+    return g;
+}
+
+FontFace* FontFace::fallbackFor(char32_t codePoint) {
+    const std::string path = findFileForCharacter(codePoint);
+    if (path.empty() || path == _path) return nullptr;
+    // Held for the program's life, not by this face: two faces that fall back on each other
+    // must not keep each other alive. A font that will not open is not tried again.
+    auto& faces = fallbackFaces();
+    const FaceKey key(path, _pixelSize);
+    auto held = faces.find(key);
+    if (held == faces.end()) held = faces.emplace(key, open(path, _pixelSize, path)).first;
+    FontFace* other = held->second.get();
+    if (!other || FT_Get_Char_Index(static_cast<FT_Face>(other->_face), codePoint) == 0) return nullptr;
+    return other;
 }
 
 long FontFace::kerning(unsigned leftIndex, unsigned rightIndex) const {

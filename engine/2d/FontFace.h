@@ -1,6 +1,7 @@
 #pragma once
 // A FreeType face at one pixel size with its rendered glyphs cached, shared by every label
-// that uses the same font file and size. Family names are resolved through fontconfig.
+// that uses the same font file and size. Family names are resolved through fontconfig, which
+// also supplies the glyphs this face lacks (CJK, symbols) from another installed font.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,11 +33,15 @@ public:
     static std::shared_ptr<FontFace> fromFamily(const std::string& family, int pixelSize);
     // The file fontconfig picks for a family; "" when it finds none.
     static std::string findFamilyFile(const std::string& family);
+    // The font file fontconfig offers for a character; "" when no installed font has it.
+    static std::string findFileForCharacter(char32_t codePoint);
 
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
+    // From this face, else from the font fontconfig picks for the character (such a glyph
+    // has index 0: no kerning across faces), else this face's missing-glyph box.
     const Glyph& glyph(char32_t codePoint);
     // Extra advance between two glyph indices, 26.6 fixed point.
     long kerning(unsigned leftIndex, unsigned rightIndex) const;
@@ -50,6 +55,9 @@ private:
     struct Library;
     FontFace(std::shared_ptr<Library> library, void* face, std::string path, int pixelSize);
     static std::shared_ptr<FontFace> open(const std::string& path, int pixelSize, const std::string& nameForLog);
+    Glyph render(char32_t codePoint) const;
+    // The face, at this size, of another font that has the character; null when none has.
+    FontFace* fallbackFor(char32_t codePoint);
 
     std::shared_ptr<Library> _library;  // outlives the face, whoever is destroyed last
     void* _face;                        // FT_Face, kept opaque to spare includers FreeType's headers

@@ -1,7 +1,9 @@
 #include "ui/EditBox.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
@@ -175,7 +177,8 @@ bool EditBox::canAttachWithIME() { return _enabled && isShownInTree(); }
 void EditBox::didAttachWithIME() {
     if (_editing) return;
     _editing = true;
-    _caret = utf8::length(_text);
+    _caret = std::min(_caretOnAttach, utf8::length(_text));
+    _caretOnAttach = SIZE_MAX;
     _blinkStart = Director::getInstance()->getTotalTime();
     watchOutsideTouches();
     updateDisplay();
@@ -196,7 +199,12 @@ void EditBox::didDetachWithIME() {
 
 void EditBox::releaseUpEvent() {
     KeepAlive keep(this);
-    if (!_editing) attachWithIME();
+    if (!_editing) {
+        // Measured before editing starts: the text has not scrolled yet, as the user saw it.
+        _caretOnAttach = caretIndexAt(convertToNodeSpace(_touchEndPosition).x);
+        attachWithIME();
+        _caretOnAttach = SIZE_MAX;
+    }
     Widget::releaseUpEvent();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// A single-line text input. A click inside starts editing: typed text, Backspace, Delete,
-// the arrows, Home and End act at a caret, Ctrl+V pastes the clipboard; Enter or a click
-// elsewhere ends editing. Text is UTF-8 and lengths count characters. The delegate hears
-// of the beginning, each change, the end and then the return.
+// A single-line text input. A click inside starts editing with the caret where it landed:
+// typed text, Backspace, Delete, the arrows, Home and End act at the caret, Ctrl+V pastes
+// the clipboard; Enter or a click elsewhere ends editing. Text is UTF-8 and lengths count
+// characters. The delegate hears of the beginning, each change, the end and then the return.
+#include <cstdint>
 #include <string>
 
 #include "base/IMEDelegate.h"
@@ -124,6 +125,8 @@ private:
     std::string _fontName;
     int _fontSize = 20;
     size_t _caret = 0;
+    // Where a click that starts editing puts the caret; past the end means the end.
+    size_t _caretOnAttach = SIZE_MAX;
     float _scroll = 0.f;
     double _blinkStart = 0.0;
     bool _editing = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "2d/Label.h"
+#include "2d/Utf8.h"
 #include "2d/Scene.h"
 #include "TestSupport.h"
 #include "test_ui_support.h"
@@ -315,6 +316,38 @@ TEST_F(EditBoxTest, ClickInsideWhileEditingPlacesTheCaret) {
     EXPECT_STREQ(box->getText(), ">abcdef");
 }
 
+TEST_F(EditBoxTest, ClickThatStartsEditingPlacesTheCaretWhereItLands) {
+    // The text starts 4 px in from the box's left edge, at x 144.
+    const std::string longText = "a long path/to/some/sprite/sheets/that/does/not/fit.plist";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<float(Label*)> x;  // where to click
+        size_t caret;
+    } cases[] = {
+        {"left edge", "abcdef", [](Label*) { return 141.f; }, 0},
+        {"between two characters", "abcdef", [](Label* l) { return 144.f + l->getStringAdvance(3) + 1.f; }, 3},
+        {"past the end", "abcdef", [](Label*) { return 330.f; }, 6},
+        {"long text, the 12th character", longText, [](Label* l) { return 144.f + l->getStringAdvance(12) + 1.f; },
+         12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditBox* box = makeBox();
+        box->setText(c.text.c_str());
+        frame();
+        const Vec2 at(c.x(box->getTextRenderer()), 160);
+        ASSERT_LT(at.x, 340.f);
+        uitest::click(view, at);
+        ASSERT_TRUE(box->isEditing());
+        EXPECT_EQ(box->getCursorPosition(), c.caret);
+        view->handleText("|");
+        const size_t split = utf8::byteOffset(c.text, c.caret);
+        EXPECT_EQ(std::string(box->getText()), c.text.substr(0, split) + "|" + c.text.substr(split));
+        box->removeFromParent();
+    }
+}
+
 TEST_F(EditBoxTest, PlaceholderShowsInItsColourWhileEmpty) {
     EditBox* box = makeBox();
     box->setPlaceHolder("sheet.plist");
@@ -347,7 +380,8 @@ TEST_F(EditBoxTest, LongTextIsClippedToTheBoxAndScrollsToTheCaret) {
     EXPECT_GT(uitest::litPixels(view->getFrameBuffer(), 140, 145, 180, 175), 0);  // the start shows
     EXPECT_EQ(litOutside(area), 0);
 
-    uitest::click(view, inside);  // caret at the end: the end must show
+    uitest::click(view, inside);
+    uitest::key(view, KeyCode::KEY_END);  // caret at the end: the end must show
     frame();
     EXPECT_LT(box->getTextRenderer()->getPosition().x, 0.f);
     EXPECT_GT(uitest::litPixels(view->getFrameBuffer(), 300, 145, 340, 175), 0);

@@ -168,6 +168,30 @@ TEST_F(LabelTest, TtfFileAndFamilyNameLoad) {
     EXPECT_TRUE(Label::createWithSystemFont("abc", "No Such Family 123", 18)->hasFont());
 }
 
+TEST_F(LabelTest, CharactersTheFontLacksComeFromAnInstalledFontThatHasThem) {
+    const char32_t nichi = 0x65E5, hon = 0x672C;  // 日 本, not in DejaVu Sans
+    if (FontFace::findFileForCharacter(nichi).empty()) GTEST_SKIP() << "no installed font has CJK characters";
+    std::shared_ptr<FontFace> face = FontFace::fromFamily("", 20);
+    ASSERT_TRUE(face);
+    EXPECT_NE(FontFace::findFileForCharacter(nichi), face->getPath());
+    // Missing glyphs would all be the same box; real ones differ from each other and from it.
+    const FontFace::Glyph first = face->glyph(nichi), second = face->glyph(hon);
+    const FontFace::Glyph box = face->glyph(0x10FFFD);  // a private-use point no font has
+    EXPECT_TRUE(FontFace::findFileForCharacter(0x10FFFD).empty());
+    ASSERT_GT(first.width, 0);
+    EXPECT_GT(first.advance, 0);
+    EXPECT_NE(first.coverage, second.coverage);
+    EXPECT_NE(first.coverage, box.coverage);
+    EXPECT_EQ(first.index, 0u);            // no kerning against this face's glyphs
+    EXPECT_NE(face->glyph(U'A').index, 0u);  // its own glyphs are untouched
+
+    Label* label = Label::createWithSystemFont("\xE6\x97\xA5\xE6\x9C\xAC", "", 20);
+    EXPECT_NEAR(label->getStringAdvance(1), static_cast<float>(first.advance) / 64.f, 0.01f);
+    label->setPosition(Vec2(240, 160));
+    show(label);
+    EXPECT_GT(uitest::litPixels(frameBuffer()), 20);
+}
+
 TEST_F(LabelTest, ChangesRelayout) {
     Label* label = Label::createWithSystemFont("ab", "", 16);
     const Size before = label->getContentSize();
