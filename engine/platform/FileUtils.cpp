@@ -102,6 +102,24 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& out, std
     return true;
 }
 
+// The bytes of `filename` found along the search paths; false with one line, named after
+// `caller`, when it is missing or unreadable.
+bool readFound(const std::vector<std::string>& searchPaths, const std::string& filename, const char* caller,
+               std::vector<unsigned char>& bytes, std::string& path) {
+    path = lookUp(searchPaths, filename, isRegularFile);
+    if (path.empty()) {
+        log("cocos2d: %s: %s: no such file", caller, filename.c_str());
+        return false;
+    }
+    std::string reason;
+    if (!readWholeFile(path, bytes, reason)) {
+        log("cocos2d: %s: %s: cannot read: %s", caller, path.c_str(), reason.c_str());
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -168,32 +186,17 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filenam
         log("cocos2d: getDataFromFile: empty file name");
         return {};
     }
-    std::string path = lookUp(_searchPaths, filename, isRegularFile);
-    if (path.empty()) {
-        log("cocos2d: getDataFromFile: %s: no such file", filename.c_str());
-        return {};
-    }
     std::vector<unsigned char> bytes;
-    std::string reason;
-    if (!readWholeFile(path, bytes, reason)) {
-        log("cocos2d: getDataFromFile: %s: cannot read: %s", path.c_str(), reason.c_str());
-        return {};
-    }
+    std::string path;
+    readFound(_searchPaths, filename, "getDataFromFile", bytes, path);
     return bytes;
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
-    std::string path = lookUp(_searchPaths, filename, isRegularFile);
-    if (path.empty()) {
-        log("cocos2d: getValueMapFromFile: %s: no such file", filename.c_str());
-        return {};
-    }
     std::vector<unsigned char> bytes;
+    std::string path;
+    if (!readFound(_searchPaths, filename, "getValueMapFromFile", bytes, path)) return {};
     std::string reason;
-    if (!readWholeFile(path, bytes, reason)) {
-        log("cocos2d: getValueMapFromFile: %s: cannot read: %s", path.c_str(), reason.c_str());
-        return {};
-    }
     ValueMap map;
     if (!plist::parseDictionary(bytes.data(), bytes.size(), map, reason)) {
         log("cocos2d: getValueMapFromFile: %s: %s", path.c_str(), reason.c_str());
