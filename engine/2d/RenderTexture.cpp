@@ -9,6 +9,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "renderer/Image.h"
+#include "renderer/RenderTargetBudget.h"
 #include "renderer/Renderer.h"
 
 namespace cocos2d {
@@ -32,7 +33,7 @@ RenderTexture* RenderTexture::create(int w, int h) {
 }
 
 RenderTexture::RenderTexture() = default;
-RenderTexture::~RenderTexture() = default;
+RenderTexture::~RenderTexture() { RenderTargetBudget::release(_budgetShare); }
 
 bool RenderTexture::initWithWidthAndHeight(int w, int h) {
     if (w <= 0 || h <= 0) {
@@ -44,6 +45,15 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h) {
         return false;
     }
     if (!Node::init()) return false;
+    const uint64_t bytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
+    if (!RenderTargetBudget::reserve(bytes)) {
+        log("RenderTexture: cannot create a %dx%d target: its %llu bytes would pass the budget of %llu bytes "
+            "for live targets (%llu in use)",
+            w, h, static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(RenderTargetBudget::limit()),
+            static_cast<unsigned long long>(RenderTargetBudget::inUse()));
+        return false;
+    }
+    _budgetShare = bytes;
     try {
         _target.resize(w, h);
     } catch (const std::bad_alloc&) {

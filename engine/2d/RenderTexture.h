@@ -20,7 +20,8 @@ public:
     static constexpr long long kMaxPixels = 8192LL * 8192LL;
 
     // A fully transparent target of w x h pixels; null with a log line for a side of 0 or
-    // less or more than kMaxPixels in all.
+    // less, more than kMaxPixels in all, or pixels that would pass the RenderTargetBudget
+    // of live targets (its share is given back when the target is destroyed).
     static RenderTexture* create(int w, int h);
     ~RenderTexture() override;
 
@@ -51,6 +52,7 @@ private:
     CustomCommand _clearCommand;
     CustomCommand _endCommand;
     Color4B _clearColour;
+    uint64_t _budgetShare = 0;  // bytes taken from the RenderTargetBudget
 };
 
 }  // namespace cocos2d

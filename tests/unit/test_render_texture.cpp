@@ -1,12 +1,14 @@
-// RenderTexture: size limits, drawing between begin() and end() when the renderer runs,
+// RenderTexture: size limits, the budget of live targets, drawing between begin() and end() when the renderer runs,
 // clearing, and the orientation of newImage.
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "TestSupport.h"
 #include "renderer/Image.h"
+#include "renderer/RenderTargetBudget.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -59,6 +61,46 @@ TEST_F(RenderTextureTest, RefusesEmptyOrHugeSizesWithOneLine) {
     EXPECT_EQ(rt->getRenderTarget().height(), 2);
     EXPECT_EQ(rt->getContentSize(), Size(3, 2));
     EXPECT_TRUE(allClear(rt->getRenderTarget()));
+}
+
+// While alive, live render targets may hold `bytes` more than they hold now.
+class BudgetAbove {
+public:
+    explicit BudgetAbove(uint64_t bytes) : _saved(RenderTargetBudget::limit()) {
+        RenderTargetBudget::setLimit(RenderTargetBudget::inUse() + bytes);
+    }
+    ~BudgetAbove() { RenderTargetBudget::setLimit(_saved); }
+
+private:
+    uint64_t _saved;
+};
+
+TEST_F(RenderTextureTest, LiveTargetsStayWithinTheirBudget) {
+    const uint64_t before = RenderTargetBudget::inUse();
+    BudgetAbove budget(3 * 10 * 10 * 4);
+    RenderTexture* first = RenderTexture::create(10, 10);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(RenderTexture::create(10, 10), nullptr);
+    ASSERT_NE(RenderTexture::create(5, 20), nullptr);
+    EXPECT_EQ(RenderTargetBudget::inUse(), before + 1200);
+    for (const auto& size : {std::make_pair(1, 1), std::make_pair(10, 10)}) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(RenderTexture::create(size.first, size.second), nullptr);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(log.contains("would pass the budget of " + std::to_string(before + 1200) + " bytes"))
+            << log.lines[0];
+    }
+    EXPECT_EQ(RenderTargetBudget::inUse(), before + 1200) << "refused targets take nothing";
+
+    // Targets give their share back when they go.
+    first->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(RenderTargetBudget::inUse(), before + 400);
+    EXPECT_EQ(RenderTexture::create(20, 11), nullptr);
+    EXPECT_NE(RenderTexture::create(20, 10), nullptr);
+    first->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(RenderTargetBudget::inUse(), before);
 }
 
 TEST_F(RenderTextureTest, DrawsWhatIsVisitedBetweenBeginAndEndWhenTheRendererRuns) {
