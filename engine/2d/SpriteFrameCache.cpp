@@ -1,5 +1,7 @@
 #include "2d/SpriteFrameCache.h"
 
+#include <new>
+
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteSheetParser.h"
 #include "base/Director.h"
@@ -29,12 +31,20 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    addFromFile(plist, nullptr);
+    addFromFileOrLog(plist, nullptr);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                const std::string& textureFileName) {
-    addFromFile(plist, &textureFileName);
+    addFromFileOrLog(plist, &textureFileName);
+}
+
+void SpriteFrameCache::addFromFileOrLog(const std::string& plist, const std::string* textureFileName) {
+    try {
+        addFromFile(plist, textureFileName);
+    } catch (const std::bad_alloc&) {
+        log("SpriteFrameCache: cannot load sheet '%s': out of memory", plist.c_str());
+    }
 }
 
 void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* textureFileName) {
@@ -44,8 +54,9 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
         return;
     }
     const std::string fullPath = files->fullPathForFilename(plist);
-    // Whatever an earlier read of this file registered is stale now, even if this read fails.
-    forgetSheet(fullPath);
+    // Whatever an earlier read of this file registered is stale now, even if this read fails;
+    // other sheets' frames go too, so that their textures can be let go.
+    forgetSheetFiles();
     const ValueMap dict = files->getValueMapFromFile(fullPath);
     if (dict.empty()) {
         log("SpriteFrameCache: cannot load sheet '%s': not a property list with frames",
@@ -74,7 +85,14 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
             }
         }
     }
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texturePath);
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    // Earlier sheets' textures go before this one is decoded, so they are never held together;
+    // this sheet's own cached texture stays to be checked for freshness.
+    Texture2D* cached = textures->getTextureForKey(texturePath);
+    if (cached) cached->retain();
+    textures->removeUnusedTextures();
+    if (cached) cached->release();
+    Texture2D* texture = textures->addImage(texturePath);
     if (!texture) {
         log("SpriteFrameCache: sheet '%s': cannot load its texture '%s'", fullPath.c_str(),
             texturePath.c_str());
@@ -154,10 +172,10 @@ void SpriteFrameCache::claimListedNames(const ValueMap& dict) {
     for (const auto& kv : listed->second.asValueMap()) removeSpriteFrameByName(kv.first);
 }
 
-void SpriteFrameCache::forgetSheet(const std::string& sheetPath) {
-    _loadedFiles.erase(sheetPath);
+void SpriteFrameCache::forgetSheetFiles() {
+    _loadedFiles.clear();
     for (auto it = _frames.begin(); it != _frames.end();) {
-        if (it->second.sheetPath == sheetPath) {
+        if (!it->second.sheetPath.empty()) {
             it->second.frame->release();
             it = _frames.erase(it);
         } else {

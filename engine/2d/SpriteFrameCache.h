@@ -1,6 +1,8 @@
 #pragma once
-// The named sprite frames of every loaded sprite sheet (property list formats 0-3), shared
-// by the whole program. A sheet loaded later replaces frames of the same name.
+// The named sprite frames of the latest sprite sheet file loaded (property list formats
+// 0-3) and of frames added by hand, shared by the whole program. Loading a sheet file drops
+// the frames earlier sheet files registered, and the textures only they used, so that
+// memory does not grow with every sheet a session loads.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,8 +20,8 @@ public:
     SpriteFrameCache(const SpriteFrameCache&) = delete;
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
 
-    // Reads the sheet every time, so a file changed on disk takes effect; frames an earlier
-    // read of the same file registered are dropped first. The texture comes from the sheet's
+    // Reads the sheet every time, so a file changed on disk takes effect; frames earlier
+    // sheet files registered are dropped first. Running out of memory fails this sheet alone. The texture comes from the sheet's
     // metadata (beside the sheet), else the sheet's name with ".png"; a texture named
     // without an extension is the first of .png, .pvr.ccz, .pvr, .webp, .jpg, .jpeg found.
     // Failures are logged.
@@ -52,8 +54,9 @@ private:
     // Every name the sheet lists is its own from now on: an entry it cannot use must not
     // leave another sheet's frame of that name in place, or its pixels would be exported.
     void claimListedNames(const ValueMap& dict);
-    // Drops the frames an earlier read of the sheet file registered.
-    void forgetSheet(const std::string& sheetPath);
+    void addFromFileOrLog(const std::string& plist, const std::string* textureFileName);
+    // Drops the frames that sheet files registered.
+    void forgetSheetFiles();
 
     std::unordered_map<std::string, Entry> _frames;
     std::unordered_set<std::string> _loadedFiles;  // full paths

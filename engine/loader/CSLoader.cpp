@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "NodeFile_generated.h"
@@ -80,16 +78,14 @@ Node* CSLoader::createNode(const std::string& filename) {
         return nullptr;
     }
     std::string fullPath = files->fullPathForFilename(filename);
-    std::error_code ec;
-    auto fileSize = std::filesystem::file_size(std::filesystem::u8path(fullPath), ec);
-    if (!ec && fileSize > kMaxFileSize) {
-        log("CSLoader: cannot load %s: larger than %zu bytes", fullPath.c_str(), kMaxFileSize);
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    if (!files->readFile(fullPath, kMaxFileSize, bytes, reason)) {
+        log("CSLoader: cannot load %s: %s", fullPath.c_str(), reason.c_str());
         return nullptr;
     }
-    std::vector<unsigned char> bytes = files->getDataFromFile(fullPath);
     if (bytes.empty()) {
-        // FileUtils has logged why a non-empty file could not be read.
-        log("CSLoader: cannot load %s: %s", fullPath.c_str(), !ec && fileSize == 0 ? "empty file" : "unreadable");
+        log("CSLoader: cannot load %s: empty file", fullPath.c_str());
         return nullptr;
     }
     return load(bytes.data(), bytes.size(), fullPath);

@@ -71,31 +71,40 @@ std::string lookUp(const std::vector<std::string>& searchPaths, const std::strin
     return "";
 }
 
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& out, std::string& reason) {
+bool readWholeFile(const std::string& path, uint64_t maxSize, std::vector<unsigned char>& out,
+                   std::string& reason) {
+    std::error_code ec;
+    const uint64_t size = fs::file_size(fs::u8path(path), ec);
+    if (ec) {
+        reason = "cannot read: " + ec.message();
+        return false;
+    }
+    if (size > maxSize) {
+        reason = "its " + std::to_string(size) + " bytes are more than the limit of " + std::to_string(maxSize) +
+                 " bytes";
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        reason = std::strerror(errno);
+        reason = std::string("cannot read: ") + std::strerror(errno);
         return false;
     }
     std::vector<unsigned char> bytes;
-    bool failed = false;
     int err = 0;
     try {
-        std::error_code ec;
-        auto hint = fs::file_size(fs::u8path(path), ec);
-        if (!ec && hint < (1ull << 32)) bytes.reserve(static_cast<size_t>(hint));
-        unsigned char chunk[64 * 1024];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-        failed = std::ferror(file) != 0;
-        err = errno;
+        bytes.resize(static_cast<size_t>(size));
+        const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+        if (got < bytes.size()) {
+            // Shorter than it was a moment ago, or a read error.
+            if (std::ferror(file)) err = errno ? errno : EIO;
+            bytes.resize(got);
+        }
     } catch (const std::bad_alloc&) {
-        failed = true;
         err = ENOMEM;
     }
     std::fclose(file);
-    if (failed) {
-        reason = std::strerror(err);
+    if (err) {
+        reason = std::string("cannot read: ") + std::strerror(err);
         return false;
     }
     out = std::move(bytes);
@@ -103,21 +112,32 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& out, std
 }
 
 // The bytes of `filename` found along the search paths; false with one line, named after
-// `caller`, when it is missing or unreadable.
-bool readFound(const std::vector<std::string>& searchPaths, const std::string& filename, const char* caller,
-               std::vector<unsigned char>& bytes, std::string& path) {
+// `caller`, when it is missing, too large or unreadable.
+bool readFound(const std::vector<std::string>& searchPaths, const std::string& filename, uint64_t maxSize,
+               const char* caller, std::vector<unsigned char>& bytes, std::string& path) {
     path = lookUp(searchPaths, filename, isRegularFile);
     if (path.empty()) {
         log("cocos2d: %s: %s: no such file", caller, filename.c_str());
         return false;
     }
     std::string reason;
-    if (!readWholeFile(path, bytes, reason)) {
-        log("cocos2d: %s: %s: cannot read: %s", caller, path.c_str(), reason.c_str());
-        bytes.clear();
+    if (!readWholeFile(path, maxSize, bytes, reason)) {
+        log("cocos2d: %s: %s: %s", caller, path.c_str(), reason.c_str());
         return false;
     }
     return true;
+}
+
+// The dictionary of a property list in memory, or false with the reason; running out of
+// memory fails this list alone.
+bool parseInto(const unsigned char* data, size_t size, ValueMap& map, std::string& reason) {
+    try {
+        if (plist::parseDictionary(data, size, map, reason)) return true;
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory";
+    }
+    map.clear();
+    return false;
 }
 
 }  // namespace
@@ -181,6 +201,16 @@ bool FileUtils::createDirectory(const std::string& dirPath) const {
     return false;
 }
 
+bool FileUtils::readFile(const std::string& filename, uint64_t maxSize, std::vector<unsigned char>& bytes,
+                         std::string& reason) const {
+    const std::string path = lookUp(_searchPaths, filename, isRegularFile);
+    if (path.empty()) {
+        reason = "no such file";
+        return false;
+    }
+    return readWholeFile(path, maxSize, bytes, reason);
+}
+
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
     if (filename.empty()) {
         log("cocos2d: getDataFromFile: empty file name");
@@ -188,17 +218,17 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filenam
     }
     std::vector<unsigned char> bytes;
     std::string path;
-    readFound(_searchPaths, filename, "getDataFromFile", bytes, path);
+    readFound(_searchPaths, filename, kMaxDataSize, "getDataFromFile", bytes, path);
     return bytes;
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     std::vector<unsigned char> bytes;
     std::string path;
-    if (!readFound(_searchPaths, filename, "getValueMapFromFile", bytes, path)) return {};
+    if (!readFound(_searchPaths, filename, kMaxPropertyListSize, "getValueMapFromFile", bytes, path)) return {};
     std::string reason;
     ValueMap map;
-    if (!plist::parseDictionary(bytes.data(), bytes.size(), map, reason)) {
+    if (!parseInto(bytes.data(), bytes.size(), map, reason)) {
         log("cocos2d: getValueMapFromFile: %s: %s", path.c_str(), reason.c_str());
         return {};
     }
@@ -208,7 +238,7 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
 ValueMap FileUtils::getValueMapFromData(const unsigned char* data, size_t size) const {
     ValueMap map;
     std::string reason;
-    if (!plist::parseDictionary(data, size, map, reason)) {
+    if (!parseInto(data, size, map, reason)) {
         log("cocos2d: getValueMapFromData: <memory>: %s", reason.c_str());
         return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 // File access for the engine: search paths, full-path lookup, reading bytes,
 // property lists and directory creation. Paths use "/" as separator.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ public:
     // Creates the folder and every missing parent; true when it exists afterwards.
     virtual bool createDirectory(const std::string& dirPath) const;
 
+    // Whole files beyond these sizes are refused before anything is read: what the engine
+    // reads whole it holds in memory at once.
+    static constexpr uint64_t kMaxDataSize = 1ull << 30;           // getDataFromFile
+    static constexpr uint64_t kMaxPropertyListSize = 256ull << 20;  // getValueMapFromFile
+
+    // Reads the whole file found along the search paths into `bytes` with one read of its
+    // known size. False with the reason (missing, more than `maxSize` bytes, unreadable, out
+    // of memory) when it cannot, `bytes` left as it was; logs nothing.
+    bool readFile(const std::string& filename, uint64_t maxSize, std::vector<unsigned char>& bytes,
+                  std::string& reason) const;
     // The file's bytes, looked up along the search paths; empty on failure (logged).
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
     // A property list (XML or binary) as a dictionary; empty on failure (logged).

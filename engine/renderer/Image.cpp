@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <vector>
 
@@ -34,13 +32,6 @@ std::string lowerExtension(const std::string& path) {
 std::string parentFolder(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 // Writes the whole buffer or removes what was written.
@@ -85,8 +76,9 @@ bool Image::initWithImageFile(const std::string& path) {
         return false;
     }
     std::vector<unsigned char> bytes;
-    if (!readWholeFile(fullPath, bytes)) {
-        log("Image: cannot read '%s'", path.c_str());
+    std::string reason;
+    if (!files->readFile(fullPath, kMaxFileSize, bytes, reason)) {
+        log("Image: cannot read '%s': %s", path.c_str(), reason.c_str());
         return false;
     }
     return initWithImageData(bytes.data(), bytes.size(), path);
@@ -124,6 +116,14 @@ bool Image::initWithImageData(const unsigned char* data, size_t len,
     _hasAlpha = decoded.hasAlpha;
     _fileType = format;
     return true;
+}
+
+codecs::PixelBuffer Image::takeData() {
+    _width = 0;
+    _height = 0;
+    _hasAlpha = false;
+    _fileType = Format::UNKNOWN;
+    return std::move(_data);
 }
 
 bool Image::initWithRawData(const unsigned char* rgba, size_t len, int width, int height) {

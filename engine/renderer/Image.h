@@ -2,6 +2,7 @@
 // Decoded image pixels (RGBA8, straight alpha, first row = top): loads PNG, JPEG,
 // WebP and uncompressed PVR / .pvr.ccz by content, saves PNG or JPEG by extension.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "base/Ref.h"
@@ -15,6 +16,9 @@ public:
 
     // Refused beyond this many pixels so that a hostile header cannot claim gigabytes.
     static constexpr long long kMaxPixels = 16384LL * 16384LL;
+    // Image files beyond this size are refused unread: a file holding the largest image
+    // that kMaxPixels allows, uncompressed, stays within it.
+    static constexpr uint64_t kMaxFileSize = 1ull << 30;
 
     Image();
     ~Image() override;
@@ -32,6 +36,8 @@ public:
     int getHeight() const { return _height; }
     bool hasAlpha() const { return _hasAlpha; }
     Format getFileType() const { return _fileType; }
+    // Hands the pixels over without copying them; the image is empty afterwards.
+    codecs::PixelBuffer takeData();
 
     // ".png" keeps alpha unless isToRGB; ".jpg"/".jpeg" never has alpha. Creates missing folders.
     bool saveToFile(const std::string& filename, bool isToRGB = true);

@@ -1,7 +1,10 @@
 #include "renderer/TextureCache.h"
 
-#include <filesystem>
-#include <system_error>
+#include <new>
+#include <vector>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "base/Director.h"
 #include "base/Log.h"
@@ -16,12 +19,6 @@ namespace {
 std::string existingFullPath(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     return files->isFileExist(path) ? files->fullPathForFilename(path) : std::string();
-}
-
-unsigned long long fileSize(const std::string& fullPath) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(std::filesystem::u8path(fullPath), ec);
-    return ec ? 0 : static_cast<unsigned long long>(size);
 }
 
 // Tried in this order for an image named without an extension.
@@ -58,25 +55,40 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         log("TextureCache: cannot load '%s': file not found", path.c_str());
         return nullptr;
     }
-    // Stamped before reading: a file rewritten while it is read looks changed next time.
-    const long long modificationTime = FileUtils::getInstance()->getModificationTime(fullPath);
-    const unsigned long long size = fileSize(fullPath);
-    auto it = _textures.find(fullPath);
-    if (it != _textures.end() && it->second.modificationTime == modificationTime && it->second.fileSize == size)
-        return it->second.texture;
+    Texture2D* texture = nullptr;
+    try {
+        // Read once: the same bytes are hashed and, when they changed, decoded.
+        std::vector<unsigned char> bytes;
+        std::string reason;
+        if (!FileUtils::getInstance()->readFile(fullPath, Image::kMaxFileSize, bytes, reason)) {
+            removeTextureForKey(fullPath);  // it can no longer be told fresh
+            log("TextureCache: cannot load '%s': %s", fullPath.c_str(), reason.c_str());
+            return nullptr;
+        }
+        const uint64_t hash = XXH3_64bits(bytes.data(), bytes.size());
+        auto it = _textures.find(fullPath);
+        if (it != _textures.end() && it->second.contentHash == hash && it->second.fileSize == bytes.size())
+            return it->second.texture;
 
-    // The cached pixels no longer match the file, whether or not the new ones load.
-    if (it != _textures.end()) removeTextureForKey(fullPath);
-    Image image;
-    if (!image.initWithImageFile(fullPath)) return nullptr;  // the image logged why
-    Texture2D* texture = new Texture2D();
-    if (!texture->initWithImage(&image)) {
-        texture->release();
+        // The cached pixels no longer match the file, whether or not the new ones load.
+        if (it != _textures.end()) removeTextureForKey(fullPath);
+        Image image;
+        if (!image.initWithImageData(bytes.data(), bytes.size(), fullPath)) return nullptr;  // it logged why
+        const uint64_t fileSize = bytes.size();
+        std::vector<unsigned char>().swap(bytes);
+        texture = new Texture2D();
+        if (!texture->initWithImageTakingPixels(&image)) {
+            texture->release();
+            return nullptr;
+        }
+        texture->setPath(fullPath);
+        _textures[fullPath] = Entry{texture, hash, fileSize};
+        return texture;
+    } catch (const std::bad_alloc&) {
+        if (texture) texture->release();
+        log("TextureCache: cannot load '%s': out of memory", fullPath.c_str());
         return nullptr;
     }
-    texture->setPath(fullPath);
-    _textures[fullPath] = Entry{texture, modificationTime, size};
-    return texture;
 }
 
 std::string TextureCache::findKey(const std::string& key) const {
@@ -96,6 +108,24 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     Texture2D* texture = it->second.texture;
     _textures.erase(it);
     texture->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        Texture2D* texture = it->second.texture;
+        if (texture->getReferenceCount() == 1) {
+            it = _textures.erase(it);
+            texture->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+size_t TextureCache::getTotalBytes() const {
+    size_t total = 0;
+    for (const auto& entry : _textures) total += entry.second.texture->getDataLen();
+    return total;
 }
 
 void TextureCache::removeAllTextures() {

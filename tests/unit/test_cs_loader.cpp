@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -176,6 +177,18 @@ TEST_F(CSLoaderTest, BadFilesAreRefusedWithOneLineNamingFileAndReason) {
         EXPECT_NE(log.lines[0].find(kNodes + c.file), std::string::npos) << log.lines[0];
         EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
     }
+}
+
+TEST_F(CSLoaderTest, AFileLargerThanTheLimitIsRefusedUnread) {
+    const std::string file = ::testing::TempDir() + "sprindle_huge_form.csb";
+    std::ofstream(file, std::ios::binary) << "x";
+    std::filesystem::resize_file(file, CSLoader::kMaxFileSize + 1);
+    testsupport::LogCapture log;
+    EXPECT_EQ(CSLoader::createNode(file), nullptr);
+    std::filesystem::remove(file);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "CSLoader: cannot load " + file + ": its " + std::to_string(CSLoader::kMaxFileSize + 1) +
+                                " bytes are more than the limit of " + std::to_string(CSLoader::kMaxFileSize) + " bytes");
 }
 
 TEST_F(CSLoaderTest, RelativeNameIsLookedUpAlongSearchPaths) {

@@ -197,6 +197,50 @@ TEST_F(FileUtilsTest, GetDataFromFile) {
     }
 }
 
+TEST_F(FileUtilsTest, WholeFilesPastTheirLimitAreRefusedUnreadWithOneLine) {
+    // Sparse files: their sizes cost nothing on disk.
+    const struct {
+        const char* file;
+        uint64_t limit;
+        bool (*read)(FileUtils*, const std::string&);
+        const char* caller;
+    } cases[] = {
+        {"huge.bin", FileUtils::kMaxDataSize,
+         [](FileUtils* f, const std::string& n) { return !f->getDataFromFile(n).empty(); }, "getDataFromFile"},
+        {"huge.plist", FileUtils::kMaxPropertyListSize,
+         [](FileUtils* f, const std::string& n) { return !f->getValueMapFromFile(n).empty(); }, "getValueMapFromFile"},
+    };
+    fu->setSearchPaths({""});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(c.file, "<?xml");
+        ASSERT_EQ(truncate(c.file, static_cast<off_t>(c.limit + 1)), 0);
+        LogCapture log;
+        EXPECT_FALSE(c.read(fu, c.file));
+        ASSERT_EQ(log.lines.size(), 1u);
+        const std::string expected = std::string("cocos2d: ") + c.caller + ": " + c.file + ": its " +
+                                     std::to_string(c.limit + 1) + " bytes are more than the limit of " +
+                                     std::to_string(c.limit) + " bytes";
+        EXPECT_EQ(log.lines[0], expected);
+    }
+}
+
+TEST_F(FileUtilsTest, ReadFileTakesTheWholeFileUpToItsLimit) {
+    writeFile("ten.bin", "0123456789");
+    fu->setSearchPaths({""});
+    std::vector<unsigned char> bytes = {'o', 'l', 'd'};
+    std::string reason;
+    LogCapture log;
+    EXPECT_FALSE(fu->readFile("ten.bin", 9, bytes, reason));
+    EXPECT_EQ(reason, "its 10 bytes are more than the limit of 9 bytes");
+    EXPECT_EQ(readText(bytes), "old");
+    EXPECT_FALSE(fu->readFile("none.bin", 9, bytes, reason));
+    EXPECT_EQ(reason, "no such file");
+    ASSERT_TRUE(fu->readFile("ten.bin", 10, bytes, reason));
+    EXPECT_EQ(readText(bytes), "0123456789");
+    EXPECT_TRUE(log.lines.empty()) << "the caller says what failed";
+}
+
 TEST_F(FileUtilsTest, UnreadableFileIsLogged) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     writeFile("secret.bin", "x");

@@ -104,6 +104,20 @@ TEST(ImageLoad, InvalidFile) {
     EXPECT_NE(log.lines[1].find("empty.png': no data"), std::string::npos) << log.lines[1];
 }
 
+TEST(ImageLoad, AFileLargerThanTheLimitIsRefusedUnread) {
+    // A PNG signature followed by gigabytes of zeros, sparse on disk.
+    TempDir dir;
+    const std::string file = dir / "huge.png";
+    std::ofstream(file, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    std::filesystem::resize_file(file, Image::kMaxFileSize + 1);
+    testsupport::LogCapture log;
+    Image image;
+    EXPECT_FALSE(image.initWithImageFile(file));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "Image: cannot read '" + file + "': its " + std::to_string(Image::kMaxFileSize + 1) +
+                                " bytes are more than the limit of " + std::to_string(Image::kMaxFileSize) + " bytes");
+}
+
 TEST(ImageLoad, SuccessfulThenUnsuccessfulLoadKeepsTheImage) {
     const Bytes good = readFile(fixture("png/rgba8.png"));
     Image image;

@@ -148,8 +148,8 @@ TEST_F(SheetGolden, SheetsSharingFrameNamesEachGiveTheirOwnPixels) {
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sample);
         expectFrameIs("hero.png", kSheets + "sample_originals/hero.png", "sample.plist");
         expectFrameIs("coin.png", kSheets + "sample_originals/coin.png", "sample.plist");
-        // Frames the later sheet does not have stay as they were.
-        expectFrameIs("walk/01.png", kSheets + "originals/walk/01.png", "format2.plist");
+        // Frames only the earlier sheet had went with it.
+        EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("walk/01.png"), nullptr);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include "2d/SpriteFrame.h"
 #include "TestSupport.h"
 #include "base/AutoreleasePool.h"
+#include "base/Director.h"
 #include "platform/FileUtils.h"
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
@@ -544,7 +546,7 @@ TEST_F(SpriteFrameCacheTest, ALaterSheetReplacesFramesOfTheSameName) {
     EXPECT_EQ(fs::path(now->getTexture()->getPath()), fs::path(kSheets + "format2.png"));
     EXPECT_EQ(old->getReferenceCount(), 1u);  // the cache let go of it
     old->release();
-    EXPECT_TRUE(cache()->isSpriteFramesWithFileLoaded(kSheets + "format1.plist"));
+    EXPECT_FALSE(cache()->isSpriteFramesWithFileLoaded(kSheets + "format1.plist"));
     EXPECT_TRUE(cache()->isSpriteFramesWithFileLoaded(kSheets + "format2.plist"));
 }
 
@@ -601,10 +603,13 @@ TEST_F(SpriteFrameCacheTest, ASheetWhoseTextureFailsHidesTheFramesOfItsNamesFrom
         {"texture missing", "gone.png", false},
         {"texture undecodable", "broken.png", true},
     };
+    // Frames added by hand, which a later sheet file does not drop as a whole.
+    const ValueMap format2Sheet = FileUtils::getInstance()->getValueMapFromFile(kSheets + "format2.plist");
+    Texture2D* format2Texture = texture(64, 64);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cache()->removeSpriteFrames();
-        cache()->addSpriteFramesWithFile(kSheets + "format2.plist");
+        cache()->addSpriteFramesWithDictionary(format2Sheet, format2Texture, "format2.plist");
         ASSERT_NE(cache()->getSpriteFrameByName("hero.png"), nullptr);
         const std::string dir = tempDir();
         if (c.corruptFileThere) writeText(dir + c.textureName, "not an image");
@@ -623,14 +628,65 @@ TEST_F(SpriteFrameCacheTest, ASheetWhoseTextureFailsHidesTheFramesOfItsNamesFrom
     EXPECT_EQ(cache()->getSpriteFrameByName("coin.png"), nullptr);
 }
 
-TEST_F(SpriteFrameCacheTest, RereadingOneSheetKeepsFramesAnotherSheetOwns) {
+TEST_F(SpriteFrameCacheTest, ASheetFileDropsEarlierSheetFilesButNotFramesAddedByHand) {
+    SpriteFrame* byHand = SpriteFrame::createWithTexture(texture(4, 4), Rect(0, 0, 2, 2));
+    cache()->addSpriteFrame(byHand, "by hand");
+    cache()->addSpriteFramesWithDictionary(sheetXml(entry("from memory", format2("{{0,0},{4,4}}")), metadataFormat(2)),
+                                           texture(8, 8), "memory");
     cache()->addSpriteFramesWithFile(kSheets + "format2.plist");
-    cache()->addSpriteFramesWithFile(kSheets + "format1.plist");
     cache()->addSpriteFramesWithFile(kSheets + "polygon.plist");
+    ASSERT_NE(cache()->getSpriteFrameByName("ell.png"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("hero.png"), nullptr);
+    EXPECT_FALSE(cache()->isSpriteFramesWithFileLoaded(kSheets + "format2.plist"));
+
     cache()->addSpriteFramesWithFile(kSheets + "format2.plist");
-    EXPECT_NE(cache()->getSpriteFrameByName("ell.png"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("ell.png"), nullptr);
     EXPECT_EQ(fs::path(cache()->getSpriteFrameByName("coin.png")->getTexture()->getPath()),
               fs::path(kSheets + "format2.png"));
+    EXPECT_EQ(cache()->getSpriteFrameByName("by hand"), byHand);
+    EXPECT_NE(cache()->getSpriteFrameByName("from memory"), nullptr);
+}
+
+// Converting one sheet after another must not keep every texture: what the caches hold
+// afterwards is the latest sheet's.
+TEST_F(SpriteFrameCacheTest, TexturesOfEarlierSheetsAreLetGo) {
+    const std::string dir = tempDir();
+    const int sides[] = {96, 160, 64};
+    for (int side : sides) {
+        const std::string name = dir + "s" + std::to_string(side);
+        writeImage(name + ".png", side, side);
+        writeText(name + ".plist", sheetText(entry("f" + std::to_string(side) + ".png", format2("{{0,0},{4,4}}")),
+                                             metadataFormat(2)));
+    }
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    textures->removeAllTextures();
+    size_t largest = 0;
+    std::string previous;
+    for (int side : sides) {
+        SCOPED_TRACE(side);
+        const std::string name = dir + "s" + std::to_string(side);
+        const std::string frameName = "f" + std::to_string(side) + ".png";
+        cache()->addSpriteFramesWithFile(name + ".plist");
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        ASSERT_NE(cache()->getSpriteFrameByName(frameName), nullptr);
+        const size_t own = size_t(side) * side * 4;
+        largest = std::max(largest, own);
+        EXPECT_EQ(textures->getTotalBytes(), own);
+        EXPECT_LE(textures->getTotalBytes(), largest);
+        if (!previous.empty()) {
+            EXPECT_EQ(textures->getTextureForKey(previous), nullptr);
+        }
+        previous = name + ".png";
+
+        // The same sheet again keeps its texture, not decoded a second time (a new texture
+        // would carry the plain path).
+        Texture2D* texture = cache()->getSpriteFrameByName(frameName)->getTexture();
+        texture->setPath(texture->getPath() + " (first)");
+        cache()->addSpriteFramesWithFile(name + ".plist");
+        EXPECT_EQ(cache()->getSpriteFrameByName(frameName)->getTexture()->getPath(), name + ".png (first)");
+        PoolManager::getInstance()->getCurrentPool()->clear();  // as every frame of the main loop does
+    }
+    textures->removeAllTextures();
 }
 
 // ---------------------------------------------------------------- single frames

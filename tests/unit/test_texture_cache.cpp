@@ -1,8 +1,10 @@
-// Texture2D and the texture cache: copies, sharing by full path, reloading changed files,
-// and the one log line for a file that cannot be used.
+// Texture2D and the texture cache: copies, sharing by full path, reloading files whose
+// content changed, size limits, and the one log line for a file that cannot be used.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "TestSupport.h"
@@ -44,6 +46,26 @@ TEST(Texture2D, CopiesTheDataItIsGiven) {
     ASSERT_TRUE(image.initWithRawData(green.data(), green.size(), 1, 1));
     ASSERT_TRUE(texture->initWithImage(&image));
     EXPECT_EQ(pixelsOf(texture), green);
+    texture->release();
+}
+
+TEST(Texture2D, TakesTheDecodedPixelsWithoutACopy) {
+    Image image;
+    const Bytes blue = solid(2, 3, {0, 0, 255, 255});
+    ASSERT_TRUE(image.initWithRawData(blue.data(), blue.size(), 2, 3));
+    const unsigned char* decoded = image.getData();
+    Texture2D* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithImageTakingPixels(&image));
+    EXPECT_EQ(texture->getPixels(), decoded);
+    EXPECT_EQ(pixelsOf(texture), blue);
+    EXPECT_EQ(texture->getDataLen(), blue.size());
+    EXPECT_EQ(image.getData(), nullptr);
+    EXPECT_EQ(image.getWidth(), 0);
+
+    testsupport::LogCapture log;
+    EXPECT_FALSE(texture->initWithImageTakingPixels(&image));
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(pixelsOf(texture), blue);
     texture->release();
 }
 
@@ -126,36 +148,74 @@ TEST_F(TextureCacheTest, SharesOneTexturePerFullPath) {
     EXPECT_EQ(cache->getTextureForKey("other.png"), nullptr);
 }
 
-TEST_F(TextureCacheTest, RereadsAFileWhoseTimeOrSizeChanged) {
-    const std::string file = path("sheet.png");
-    writePng(file, 2, 2, {255, 0, 0, 255});
+TEST_F(TextureCacheTest, DecodesAgainOnlyWhenTheFileContentChanged) {
+    // An uncompressed PVR: changing one pixel byte keeps the file's size.
+    std::ifstream in(std::string(SPRINDLE_FIXTURES) + "/images/pvr/rgba8888_v3.pvr", std::ios::binary);
+    const Bytes original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(original.empty());
+    Bytes repainted = original;
+    repainted.back() ^= 0xFF;
+    auto write = [](const std::string& file, const Bytes& bytes) {
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    const std::string file = path("sheet.pvr");
+    write(file, original);
     Texture2D* first = cache->addImage(file);
     ASSERT_NE(first, nullptr);
     first->retain();  // keeps its address from being reused by the next texture
+    const Bytes firstPixels = pixelsOf(first);
     const auto stamp = fs::last_write_time(file);
 
-    // Same bytes, newer time.
+    // Same bytes, newer time: still the texture decoded first.
     fs::last_write_time(file, stamp + std::chrono::seconds(5));
+    EXPECT_EQ(cache->addImage(file), first);
+
+    // Replaced by a file of the same size and time, as cp -p or an unpacked archive leave it.
+    const std::string other = path("other.pvr");
+    write(other, repainted);
+    fs::copy_file(other, file, fs::copy_options::overwrite_existing);
+    fs::last_write_time(file, stamp + std::chrono::seconds(5));
+    ASSERT_EQ(fs::file_size(file), original.size());
     Texture2D* second = cache->addImage(file);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
+    const Bytes secondPixels = pixelsOf(second);
+    ASSERT_EQ(secondPixels.size(), firstPixels.size());
+    EXPECT_NE(secondPixels, firstPixels);
+    EXPECT_TRUE(std::equal(firstPixels.begin(), firstPixels.end() - 4, secondPixels.begin()));
     EXPECT_EQ(first->getReferenceCount(), 1u);  // the cache let the stale one go
     EXPECT_EQ(cache->getTextureForKey(file), second);
-    second->retain();
-
-    // Repacked into a bigger file, with the time put back as it was.
-    const auto oldSize = fs::file_size(file);
-    writePng(file, 40, 30, {0, 0, 255, 255});
-    ASSERT_NE(fs::file_size(file), oldSize);
-    fs::last_write_time(file, stamp + std::chrono::seconds(5));
-    Texture2D* third = cache->addImage(file);
-    ASSERT_NE(third, nullptr);
-    EXPECT_NE(third, second);
-    EXPECT_EQ(pixelsOf(third), solid(40, 30, {0, 0, 255, 255}));
-    EXPECT_EQ(cache->addImage(file), third);  // unchanged since
-
+    EXPECT_EQ(cache->addImage(file), second);  // unchanged since
     first->release();
-    second->release();
+}
+
+TEST_F(TextureCacheTest, AFileLargerThanTheLimitIsRefusedUnreadWithOneLine) {
+    // Sparse: a PNG signature followed by gigabytes of zeros, none of them on disk.
+    const std::string file = path("huge.png");
+    std::ofstream(file, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    const uint64_t size = 5ull << 30;
+    fs::resize_file(file, size);
+    testsupport::LogCapture log;
+    EXPECT_EQ(cache->addImage(file), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains(file)) << log.lines[0];
+    EXPECT_TRUE(log.contains(std::to_string(size))) << log.lines[0];
+    EXPECT_TRUE(log.contains(std::to_string(Image::kMaxFileSize))) << log.lines[0];
+}
+
+TEST_F(TextureCacheTest, UnusedTexturesCanBeDroppedAndTheBytesHeldAreKnown) {
+    writePng(path("a.png"), 4, 2, {1, 2, 3, 255});
+    writePng(path("b.png"), 3, 3, {4, 5, 6, 255});
+    Texture2D* a = cache->addImage(path("a.png"));
+    Texture2D* b = cache->addImage(path("b.png"));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(cache->getTotalBytes(), size_t(4 * 2 * 4 + 3 * 3 * 4));
+    b->retain();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey(path("a.png")), nullptr);
+    EXPECT_EQ(cache->getTextureForKey(path("b.png")), b);
+    EXPECT_EQ(cache->getTotalBytes(), size_t(3 * 3 * 4));
+    b->release();
 }
 
 TEST_F(TextureCacheTest, MissingOrUndecodableFileGivesNullAndOneLine) {
