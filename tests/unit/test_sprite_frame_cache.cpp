@@ -456,13 +456,16 @@ TEST_F(SpriteFrameCacheTest, UnusableSheetsRegisterNothing) {
 TEST_F(SpriteFrameCacheTest, MissingFilesAreLoggedByName) {
     const std::string dir = tempDir();
     // A sheet whose texture does not exist, one whose named texture has no file with any
-    // image extension, a file that is not a property list, and no file at all.
+    // image extension, a file that is not a property list, one too large to read, and no
+    // file at all.
     writeText(dir + "lonely.plist", sheetText(entry("a", format2("{{0,0},{4,4}}")), metadataFormat(2)));
     writeText(dir + "named.plist",
               sheetText(entry("b", format2("{{0,0},{4,4}}")),
                         "<key>metadata</key><dict><key>format</key><integer>2</integer>" +
                             str("textureFileName", "ghost") + "</dict>"));
     writeText(dir + "junk.plist", "not a property list");
+    writeText(dir + "huge.plist", "<?xml");
+    fs::resize_file(dir + "huge.plist", 5ull << 30);  // sparse
     const struct {
         std::string sheet;
         std::string fragment;
@@ -470,6 +473,7 @@ TEST_F(SpriteFrameCacheTest, MissingFilesAreLoggedByName) {
         {dir + "lonely.plist", "cannot load its texture '" + dir + "lonely.png'"},
         {dir + "named.plist", "no texture '" + dir + "ghost' with a known image extension"},
         {dir + "junk.plist", "cannot load sheet '" + dir + "junk.plist'"},
+        {dir + "huge.plist", dir + "huge.plist: its 5368709120 bytes are more than the limit of 268435456 bytes"},
         {dir + "absent.plist", "cannot load sheet '" + dir + "absent.plist': file not found"},
         {"", "cannot load sheet '': file not found"},
     };
