@@ -21,10 +21,10 @@ public:
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
 
     // Reads the sheet every time, so a file changed on disk takes effect; frames earlier
-    // sheet files registered are dropped first. Running out of memory fails this sheet alone. The texture comes from the sheet's
+    // sheet files registered are dropped first. The texture comes from the sheet's
     // metadata (beside the sheet), else the sheet's name with ".png"; a texture named
     // without an extension is the first of .png, .pvr.ccz, .pvr, .webp, .jpg, .jpeg found.
-    // Failures are logged.
+    // Failures are logged; running out of memory fails this sheet alone.
     void addSpriteFramesWithFile(const std::string& plist);
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
     // `plistForLog` names the source in log lines only. A null texture registers nothing
