@@ -237,10 +237,10 @@ bool EditBox::onTouchBegan(Touch* touch, Event* event) {
 
 bool EditBox::isDoubleClick(const Vec2& location) {
     const double now = Director::getInstance()->getCurrentTime();
-    const bool isDouble = now - _lastPressTime <= kDoubleClickSeconds &&
-                          std::hypot(location.x - _lastPressLocation.x, location.y - _lastPressLocation.y) <= kDoubleClickDistance;
+    const float distance = std::hypot(location.x - _lastPressLocation.x, location.y - _lastPressLocation.y);
+    const bool isDouble = now - _lastPressTime <= kDoubleClickSeconds && distance <= kDoubleClickDistance;
     // A third press starts counting afresh.
-    _lastPressTime = isDouble ? -1e9 : now;
+    _lastPressTime = isDouble ? kLongAgo : now;
     _lastPressLocation = location;
     return isDouble;
 }

@@ -110,6 +110,9 @@ protected:
     InputFlag _editBoxInputFlag = InputFlag::INITIAL_CAPS_ALL_CHARACTERS;
 
 private:
+    // A press time that no double-click can follow.
+    static constexpr double kLongAgo = -1e300;
+
     // Puts what fits the maximum length in place of the selection or at the caret,
     // dropping control characters.
     void insertAtCaret(const std::string& utf8);
@@ -145,7 +148,8 @@ private:
     size_t _caretOnAttach = SIZE_MAX;
     float _scroll = 0.f;
     double _blinkStart = 0.0;
-    double _lastPressTime = -1e9;
+    // When and where the last press that could begin a double-click landed.
+    double _lastPressTime = kLongAgo;
     Vec2 _lastPressLocation;
     bool _editing = false;
     int _maxLength = -1;

@@ -153,8 +153,8 @@ TEST_F(EditBoxTest, SelectionTable) {
         std::string text;
         size_t start, end;  // the selection afterwards; equal: none, the caret there
     } cases[] = {
-        {"shift+left selects leftwards", "abcd", -1, {shifted(K::KEY_LEFT_ARROW), shifted(K::KEY_LEFT_ARROW)}, "abcd", 2,
-         4},
+        {"shift+left selects leftwards", "abcd", -1, {shifted(K::KEY_LEFT_ARROW), shifted(K::KEY_LEFT_ARROW)}, "abcd",
+         2, 4},
         {"shift+home selects to the start", "abcd", -1, {press(K::KEY_LEFT_ARROW), shifted(K::KEY_HOME)}, "abcd", 0, 3},
         {"shift+end selects to the end", "abcd", -1,
          {press(K::KEY_HOME), press(K::KEY_RIGHT_ARROW), shifted(K::KEY_END)}, "abcd", 1, 4},
