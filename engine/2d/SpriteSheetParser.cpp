@@ -244,8 +244,7 @@ void readPolygon(FrameReader& r, FrameDef& f) {
         return;
     }
     std::string problem;
-    if (!buildPolygon(triangles, vertices, uvs, f.rect.size, f.offset, f.originalSize,
-                      f.polygon, problem))
+    if (!buildPolygon(triangles, vertices, uvs, f.originalSize, f.polygon, problem))
         r.note(problem + ", drawn as a rectangle");
 }
 
