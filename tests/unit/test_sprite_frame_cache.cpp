@@ -247,6 +247,69 @@ TEST_F(SpriteFrameCacheTest, AliasesNameTheSameFrame) {
     EXPECT_TRUE(logs.contains("frame 'b': alias 'shared' already names frame 'a'"));
 }
 
+TEST_F(SpriteFrameCacheTest, AnAliasCannotTakeTheNameOfARefusedEntry) {
+    const std::string dir = tempDir();
+    writeImage(dir + "t.png", 16, 16);
+    const std::string frame3 = str("spriteSize", "{2,2}") + str("spriteOffset", "{0,0}") +
+                               str("spriteSourceSize", "{2,2}");
+    writeText(dir + "s.plist",
+              sheetText(entry("good.png", str("textureRect", "{{0,0},{2,2}}") + frame3 +
+                                              "<key>aliases</key><array><string>bad.png</string>"
+                                              "<string>other.png</string></array>") +
+                            entry("bad.png", str("textureRect", "nope") + frame3),
+                        "<key>metadata</key><dict><key>format</key><integer>3</integer>" +
+                            str("textureFileName", "t.png") + "</dict>"));
+    testsupport::LogCapture logs;
+    cache()->addSpriteFramesWithFile(dir + "s.plist");
+    SpriteFrame* good = cache()->getSpriteFrameByName("good.png");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("other.png"), good);
+    EXPECT_EQ(cache()->getSpriteFrameByName("bad.png"), nullptr);
+    EXPECT_TRUE(logs.contains("frame 'good.png': alias 'bad.png' names an entry of the sheet that cannot be used, ignored"));
+    EXPECT_EQ(cache()->getRefusedFrames(dir + "s.plist"),
+              (SpriteFrameCache::RefusedFrames{
+                  {"bad.png", "'textureRect' is not a rect {{x,y},{w,h}}: \"nope\""}}));
+}
+
+TEST_F(SpriteFrameCacheTest, TheEntriesASheetFileCouldNotUseAreToldWithTheirReasons) {
+    const std::string dir = tempDir();
+    writeImage(dir + "s.png", 16, 16);  // the texture of a sheet that names none
+    const std::string good = entry("a.png", format2("{{0,0},{4,4}}"));
+    const struct {
+        const char* label;
+        std::string frames, metadata;
+        SpriteFrameCache::RefusedFrames refused;
+    } cases[] = {
+        {"all usable", good, metadataFormat(2), {}},
+        {"entries refused",
+         good + entry("b.png", format2("{{20,0},{4,4}}")) + "<key>c.png</key><string>x</string>" +
+             entry("", format2("{{0,0},{4,4}}")),
+         metadataFormat(2),
+         {{"b.png", "lies outside the 16x16 texture"},
+          {"c.png", "is a string, not a dictionary"},
+          {"", "a frame needs a name"}}},
+        {"format unsupported", good + entry("b.png", format2("{{0,0},{4,4}}")), metadataFormat(9),
+         {{"a.png", "format '9' is not supported (0 to 3)"}, {"b.png", "format '9' is not supported (0 to 3)"}}},
+        {"texture undecodable", good,
+         "<key>metadata</key><dict><key>format</key><integer>2</integer>" + str("textureFileName", "junk.png") +
+             "</dict>",
+         {{"a.png", "the sheet's texture '" + dir + "junk.png' cannot be loaded"}}},
+        {"texture missing", good,
+         "<key>metadata</key><dict><key>format</key><integer>2</integer>" + str("textureFileName", "gone") +
+             "</dict>",
+         {{"a.png", "the sheet's texture '" + dir + "gone' is not found"}}},
+    };
+    writeText(dir + "junk.png", "not an image");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeText(dir + "s.plist", sheetText(c.frames, c.metadata));
+        testsupport::LogCapture logs;
+        cache()->addSpriteFramesWithFile(dir + "s.plist");
+        EXPECT_EQ(cache()->getRefusedFrames(dir + "s.plist"), c.refused);
+    }
+    EXPECT_TRUE(cache()->getRefusedFrames(dir + "never.plist").empty());
+}
+
 TEST_F(SpriteFrameCacheTest, PolygonVerticesAreInTheUntrimmedSpriteAndUvsInTheSheet) {
     // A 100x80 sprite trimmed to 60x50 at left 30, top 10, stored upright and turned: the
     // vertices are the same, the trim inside them; only the texel positions differ.
