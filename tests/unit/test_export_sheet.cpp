@@ -255,6 +255,7 @@ TEST_F(ExportSheetTest, EachReasonAFrameCannotBeSavedIsCounted) {
         std::string mustNotExist;
     } cases[] = {
         {"write fails", {"in/a.png", 0, 0, 4, 4}, "", "in/a.png", "cannot create folder 'output/case/in'", ""},
+        {"disk full", {"full.png", 0, 0, 4, 4}, "", "full.png", "write failed (No space left on device)", ""},
         {"leads outside", {"../up.png", 0, 0, 4, 4}, "", "../up.png", "the name leads outside the output folder",
          "output/up.png"},
         {"absolute", {absolute, 0, 0, 4, 4}, "", absolute.c_str(), "the name leads outside the output folder",
@@ -282,6 +283,7 @@ TEST_F(ExportSheetTest, EachReasonAFrameCannotBeSavedIsCounted) {
         fs::remove_all("output");
         fs::create_directories("output/case");
         std::ofstream("output/case/in") << "a file where a folder should be";
+        fs::create_symlink("/dev/full", "output/case/full.png");
         const bool wholeSheet = !c.metadata.empty();
         std::vector<FrameSpec> frames = {c.bad};
         if (!wholeSheet) frames.push_back({"ok.png", 0, 8, 16, 4});
