@@ -372,6 +372,16 @@ TEST_F(ExportSheetTest, WhenNothingCanStartTheBoxSaysWhy) {
     }
 }
 
+TEST_F(ExportSheetTest, TheEmptyNameIsReportedAsEmptyAndNotCounted) {
+    sheet("blank", {"", "ok.png"}, formatTwo("blank.png"), "blank.png");
+    LogCapture log;
+    convert("blank");
+    EXPECT_TRUE(log.contains("frame '': a frame needs a name (skipped)"));
+    EXPECT_FALSE(log.contains("outside"));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Success!"}));
+    EXPECT_TRUE(fs::exists("output/blank/ok.png"));
+}
+
 TEST_F(ExportSheetTest, ForgedLinesStayInsideTheirLine) {
     sheet("forged", {"zz\nMessageBox: Success!", "yy\nMessageBox: Success!.png", "ok.png"}, formatTwo("forged.png"),
           "forged.png");
