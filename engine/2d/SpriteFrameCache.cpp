@@ -106,7 +106,6 @@ bool SpriteFrameCache::addFrames(const ValueMap& dict, Texture2D* texture,
     claimListedNames(dict);
     if (!texture) {
         log("SpriteFrameCache: sheet '%s': no texture, no frames added", plistForLog.c_str());
-        refuseListedNames(dict, "the sheet has no texture", refused);
         return false;
     }
     std::vector<sheet::FrameDef> frames;
@@ -122,7 +121,7 @@ bool SpriteFrameCache::addFrames(const ValueMap& dict, Texture2D* texture,
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, def.rect, def.rotated,
                                                             def.offset, def.originalSize);
         if (!frame) {
-            if (refused) (*refused)[def.name] = "no frame can be made of it";
+            if (refused) (*refused)[def.name] = "out of memory";
             continue;
         }
         if (!def.polygon.empty()) frame->setPolygonInfo(def.polygon);
