@@ -372,6 +372,26 @@ TEST_F(ExportSheetTest, WhenNothingCanStartTheBoxSaysWhy) {
     }
 }
 
+TEST_F(ExportSheetTest, ABrokenFrameIsNotWrittenWithThePixelsOfTheFrameThatAliasesIt) {
+    ASSERT_TRUE(writePng(patternTexture(64, 64, 6), "input/alias.png"));
+    const std::string body = "<key>spriteSize</key><string>{16,4}</string><key>spriteOffset</key><string>{0,0}"
+                             "</string><key>spriteSourceSize</key><string>{16,4}</string>";
+    std::ofstream("input/alias.plist")
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+           "<key>good.png</key><dict><key>textureRect</key><string>{{0,0},{16,4}}</string>"
+        << body
+        << "<key>aliases</key><array><string>bad.png</string></array></dict>"
+           "<key>bad.png</key><dict><key>textureRect</key><string>nope</string>"
+        << body
+        << "</dict></dict><key>metadata</key><dict><key>format</key><integer>3</integer>"
+           "<key>textureFileName</key><string>alias.png</string></dict></dict></plist>";
+    convert("alias");
+    EXPECT_TRUE(fs::exists("output/alias/good.png"));
+    EXPECT_FALSE(fs::exists("output/alias/bad.png"));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"1 of 2 frames could not be saved (first: bad.png: "
+                                                    "'textureRect' is not a rect {{x,y},{w,h}}: \"nope\")."}));
+}
+
 TEST_F(ExportSheetTest, TheEmptyNameIsReportedAsEmptyAndNotCounted) {
     sheet("blank", {"", "ok.png"}, formatTwo("blank.png"), "blank.png");
     LogCapture log;
