@@ -75,7 +75,9 @@ TEST_F(SprindleFormTest, TheButtonConvertsTheTypedNameAsItStands) {
                                  " as texture"));
         EXPECT_TRUE(log.contains("cocos2d: SpriteFrameCache: Couldn't load texture"));
         frame();
+        EXPECT_EQ(messages().back(), std::string("No sheet at input/") + c.typed + ".plist.");
     }
+    clearShownMessages();
     // With the sheet there, the output folder is the typed name between "output/" and "/".
     ASSERT_TRUE(writePng(patternTexture(16, 16, 7), "input/ a b .png"));
     writeSheet("input/ a b .plist", {{"f.png", 0, 0, 4, 4}}, "-");
