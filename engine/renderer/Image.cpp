@@ -178,8 +178,7 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
     std::string error;
     bool ok = false;
     try {
-        ok = png ? codecs::encodePng(_data.data(), _width, _height, !isToRGB,
-                                     codecs::defaultPngEncoderSettings(), encoded, error)
+        ok = png ? codecs::encodePng(_data.data(), _width, _height, !isToRGB, encoded, error)
                  : codecs::encodeJpeg(_data.data(), _width, _height, kJpegQuality, encoded, error);
     } catch (const std::bad_alloc&) {
         error = "out of memory";

@@ -30,6 +30,10 @@ public:
     const unsigned char* data() const { return _bytes.get(); }
     size_t size() const { return _size; }
     bool empty() const { return _size == 0; }
+    // Forgets the bytes past `size` without reallocating (a decoder may need room to work in).
+    void truncate(size_t size) {
+        if (size < _size) _size = size;
+    }
     unsigned char& operator[](size_t i) { return _bytes[i]; }
     unsigned char operator[](size_t i) const { return _bytes[i]; }
 
