@@ -7,7 +7,8 @@
 //   convert: Sprindle::ExportSheet and its render pass, headless, through the engine.
 // Prints medians over the rounds, the median of each round's ratio, output bytes and peak
 // memory, and checks once that every frame the conversion wrote matches the floor's pixels.
-// Run from an optimised build: ./build/bench/bench_export [rounds]
+// Run from an optimised build: ./build/bench/bench_export [rounds], or
+// ./build/bench/bench_export SHEET METHOD (e.g. big conversion) to profile one run.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <turbojpeg.h>
@@ -231,7 +232,7 @@ struct Method {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc == 2 ? std::max(1, std::atoi(argv[1])) : 5;
     const fs::path dir = fs::temp_directory_path() / ("bench_export_" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string resourceDir = fs::path(argv[0]).parent_path().parent_path().string() + "/";
@@ -250,6 +251,19 @@ int main(int argc, char** argv) {
              {}, 0, 0},
             {"conversion", [&](const fs::path& out) { return convertRun(dir, s, out, resourceDir); }, {}, 0, 0},
         });
+    }
+    // "bench_export SHEET METHOD" runs that one in this process, once, for a profiler.
+    if (argc > 2) {
+        for (size_t si = 0; si < sheets.size(); ++si)
+            for (size_t mi = 0; mi < methods[si].size(); ++mi)
+                if (sheets[si].name == argv[1] && methods[si][mi].label == std::string(argv[2])) {
+                    fs::create_directories(dir / "out");
+                    const bool ok = methods[si][mi].run(dir / "out");
+                    fs::remove_all(dir);
+                    return ok ? 0 : 1;
+                }
+        std::printf("no method \"%s\" for a sheet \"%s\"\n", argv[2], argv[1]);
+        return 1;
     }
     std::printf("fast cutter: %s\n", kCutterDeflate.label().c_str());
     for (int round = 0; round < rounds; ++round) {
