@@ -258,7 +258,10 @@ int main(int argc, char** argv) {
             for (size_t mi = 0; mi < methods[si].size(); ++mi)
                 if (sheets[si].name == argv[1] && methods[si][mi].label == std::string(argv[2])) {
                     fs::create_directories(dir / "out");
+                    const auto start = std::chrono::steady_clock::now();
                     const bool ok = methods[si][mi].run(dir / "out");
+                    std::printf("%s %s: %.3f s\n", argv[1], argv[2],
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
                     fs::remove_all(dir);
                     return ok ? 0 : 1;
                 }
