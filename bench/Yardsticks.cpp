@@ -113,10 +113,11 @@ bool PngWriter::encode(const unsigned char* rgba, int width, int height, std::ve
         const unsigned char* src = rgba + stride * y;
         unsigned char* dst = _filtered.data() + row * y;
         if (_choice.upFilter) {
-            png::filterRowUp(src, y ? src - stride : nullptr, size_t(width), 4, dst);
+            dst[0] = png::kUp;
+            if (y == 0) std::memcpy(dst + 1, src, stride);
+            for (size_t i = 0; y && i < stride; ++i) dst[i + 1] = static_cast<unsigned char>(src[i] - src[i - stride]);
         } else {
-            dst[0] = 0;
-            std::memcpy(dst + 1, src, stride);
+            png::packRow(src, size_t(width), 4, dst);
         }
     }
     size_t deflated = 0;

@@ -41,7 +41,7 @@ namespace {
 
 // What the engine's JPEG writer uses, so that both write the same bytes.
 constexpr int kJpegQuality = 90;
-const bench::DeflateChoice kCutterDeflate{bench::DeflateChoice::kIsal, 2, true};
+const bench::DeflateChoice kCutterDeflate{bench::DeflateChoice::kIsal, 2, false};
 
 struct Sheet {
     std::string name;  // NAME.plist and NAME.png in the work folder

@@ -13,8 +13,9 @@ namespace codecs {
 
 namespace {
 
-// bench/bench_png.cpp on sprite frames: ISA-L level 2 with the Up filter is the fastest
-// deflate packaged here, and its files are within a few percent of zlib's default.
+// bench/bench_png.cpp on sprite frames: ISA-L level 2 is the fastest deflate packaged here.
+// Unfiltered rows deflate faster and smaller than Up-filtered ones: flat areas and outlines
+// repeat as they are, while Up turns soft edges into noise.
 constexpr uint32_t kLevel = 2;
 // Rows are filtered into a buffer of about this size and deflated one buffer at a time.
 constexpr size_t kChunkBytes = 256u << 10;
@@ -78,9 +79,8 @@ bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
     for (int y0 = 0; y0 < height; y0 += int(rowsPerChunk)) {
         const int y1 = int(std::min<size_t>(size_t(height), size_t(y0) + rowsPerChunk));
         for (int y = y0; y < y1; ++y) {
-            const unsigned char* row = rgba + stride * size_t(y);
-            png::filterRowUp(row, y ? row - stride : nullptr, size_t(width), channels,
-                             ws.rows.data() + size_t(y - y0) * filteredRow);
+            png::packRow(rgba + stride * size_t(y), size_t(width), channels,
+                         ws.rows.data() + size_t(y - y0) * filteredRow);
         }
         zs.next_in = ws.rows.data();
         zs.avail_in = static_cast<uint32_t>(size_t(y1 - y0) * filteredRow);

@@ -66,21 +66,16 @@ bool unfilterRows(unsigned char* data, size_t rowBytes, size_t rows, unsigned bp
     return true;
 }
 
-void filterRowUp(const unsigned char* row, const unsigned char* above, size_t width, unsigned channels,
-                 unsigned char* out) {
-    *out++ = kUp;
+void packRow(const unsigned char* row, size_t width, unsigned channels, unsigned char* out) {
+    *out++ = kNone;
     if (channels == 4) {
-        const size_t n = width * 4;
-        if (above) {
-            for (size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(row[i] - above[i]);
-        } else {
-            std::memcpy(out, row, n);
-        }
+        std::memcpy(out, row, width * 4);
         return;
     }
     for (size_t x = 0; x < width; ++x, row += 4, out += 3) {
-        for (unsigned k = 0; k < 3; ++k)
-            out[k] = static_cast<unsigned char>(row[k] - (above ? above[x * 4 + k] : 0));
+        out[0] = row[0];
+        out[1] = row[1];
+        out[2] = row[2];
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// PNG row filters: undoing all five on decode, applying Up on encode.
+// PNG row filters: undoing all five on decode; rows written unfiltered on encode.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,10 +12,9 @@ namespace png {
 // the front (row y then starts at y * rowBytes). False at the first unknown filter type.
 bool unfilterRows(unsigned char* data, size_t rowBytes, size_t rows, unsigned bpp);
 
-// One row of `width` pixels of RGBA8 `row`, filtered Up against `above` (null for the first
-// row) and written as a filter-type byte plus `channels` (3 or 4) bytes per pixel; 3 drops alpha.
-void filterRowUp(const unsigned char* row, const unsigned char* above, size_t width, unsigned channels,
-                 unsigned char* out);
+// One row of `width` pixels of RGBA8 `row` as a PNG row without filtering: the filter-type
+// byte, then `channels` (3 or 4) bytes per pixel; 3 drops alpha.
+void packRow(const unsigned char* row, size_t width, unsigned channels, unsigned char* out);
 
 }  // namespace png
 }  // namespace codecs

@@ -1,0 +1,98 @@
+// PNG codec choices on sprite frames. Decodes a 4096 x 4096 sheet with the engine's decoder
+// and with libspng alone, then writes its ~1500 frames with each packaged deflate and level,
+// with the Up filter and without, and prints time and bytes of each. The engine's writer
+// (ISA-L level 2, no filter) should be the fastest whose output stays near the smallest.
+// Run from an optimised build: ./build/bench/bench_png [repeats]
+#include <spng.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Yardsticks.h"
+#include "renderer/codecs/PngCodec.h"
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+template <typename Work>
+double best(int repeats, Work work) {
+    double t = 1e9;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        t = std::min(t, seconds(start));
+    }
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    bench::Bytes sheet;
+    const std::vector<bench::Frame> frames = bench::buildSheet(sheet);
+    std::vector<unsigned char> sheetPng;
+    std::string error;
+    cocos2d::codecs::encodePng(sheet.data(), bench::kSheet, bench::kSheet, true, sheetPng, error);
+    std::printf("sheet %dx%d, %zu frames, %.1f MB as PNG\n", bench::kSheet, bench::kSheet, frames.size(),
+                sheetPng.size() / 1048576.0);
+
+    const double engineDecode = best(repeats, [&] {
+        cocos2d::codecs::DecodedImage out;
+        cocos2d::codecs::decodePng(sheetPng.data(), sheetPng.size(), 16384LL * 16384, out, error);
+    });
+    const double spngDecode = best(repeats, [&] {
+        spng_ctx* ctx = spng_ctx_new(0);
+        spng_set_png_buffer(ctx, sheetPng.data(), sheetPng.size());
+        size_t size = 0;
+        spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+        std::vector<unsigned char> pixels(size);
+        spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, 0);
+        spng_ctx_free(ctx);
+    });
+    std::printf("decode: engine %.3f s, libspng %.3f s\n\n", engineDecode, spngDecode);
+
+    std::vector<std::vector<unsigned char>> pixels;
+    for (const bench::Frame& f : frames) {
+        std::vector<unsigned char> p(size_t(f.w) * f.h * 4);
+        for (int y = 0; y < f.h; ++y)
+            std::copy_n(&sheet[(size_t(f.y + y) * bench::kSheet + f.x) * 4], size_t(f.w) * 4, &p[size_t(y) * f.w * 4]);
+        pixels.push_back(std::move(p));
+    }
+    std::vector<unsigned char> png;
+    size_t engineBytes = 0;
+    const double engineTime = best(repeats, [&] {
+        engineBytes = 0;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            cocos2d::codecs::encodePng(pixels[i].data(), frames[i].w, frames[i].h, true, png, error);
+            engineBytes += png.size();
+        }
+    });
+    std::printf("%-34s %7.3f s %9.2f MB\n", "engine writer", engineTime, engineBytes / 1048576.0);
+    for (auto library : {bench::DeflateChoice::kIsal, bench::DeflateChoice::kLibdeflate}) {
+        const std::vector<int> levels = library == bench::DeflateChoice::kIsal ? std::vector<int>{1, 2, 3}
+                                                                               : std::vector<int>{1, 2, 4, 6};
+        for (int level : levels)
+            for (bool up : {true, false}) {
+                const bench::DeflateChoice choice{library, level, up};
+                bench::PngWriter writer(choice);
+                size_t bytes = 0;
+                const double t = best(repeats, [&] {
+                    bytes = 0;
+                    for (size_t i = 0; i < frames.size(); ++i) {
+                        writer.encode(pixels[i].data(), frames[i].w, frames[i].h, png);
+                        bytes += png.size();
+                    }
+                });
+                std::printf("%-34s %7.3f s %9.2f MB\n", choice.label().c_str(), t, bytes / 1048576.0);
+            }
+    }
+    return 0;
+}
