@@ -85,7 +85,8 @@ std::string DeflateChoice::label() const {
 PngWriter::PngWriter(DeflateChoice choice) : _choice(choice) {
     if (choice.library == DeflateChoice::kIsal) {
         _isal.reset(new isal_zstream);
-        _isalLevelBuffer.resize(ISAL_DEF_LVL3_DEFAULT);
+        // Level 0 needs none; a level buffer larger than the image only costs clearing.
+        _isalLevelBuffer.resize(choice.level == 0 ? 0 : ISAL_DEF_LVL3_DEFAULT);
     } else {
         _libdeflate = libdeflate_alloc_compressor(choice.level);
     }
@@ -130,7 +131,7 @@ bool PngWriter::encode(const unsigned char* rgba, int width, int height, std::ve
         isal_deflate_stateless_init(_isal.get());
         isal_zstream& zs = *_isal;
         zs.level = uint32_t(_choice.level);
-        zs.level_buf = _isalLevelBuffer.data();
+        zs.level_buf = _isalLevelBuffer.empty() ? nullptr : _isalLevelBuffer.data();
         zs.level_buf_size = uint32_t(_isalLevelBuffer.size());
         zs.gzip_flag = IGZIP_ZLIB;
         zs.end_of_stream = 1;

@@ -8,7 +8,8 @@
 // Prints medians over the rounds, the median of each round's ratio, output bytes and peak
 // memory, and checks once that every frame the conversion wrote matches the floor's pixels.
 // Run from an optimised build: ./build/bench/bench_export [rounds], or
-// ./build/bench/bench_export SHEET METHOD (e.g. big conversion) to profile one run.
+// ./build/bench/bench_export SHEET METHOD (e.g. big conversion) to profile one run (with
+// BENCH_PERF_CONTROL=FIFO, perf's control fifo is told to start recording at the run).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <turbojpeg.h>
@@ -41,7 +42,7 @@ namespace {
 
 // What the engine's JPEG writer uses, so that both write the same bytes.
 constexpr int kJpegQuality = 90;
-const bench::DeflateChoice kCutterDeflate{bench::DeflateChoice::kIsal, 2, false};
+const bench::DeflateChoice kCutterDeflate{bench::DeflateChoice::kIsal, 1, false};
 
 struct Sheet {
     std::string name;  // NAME.plist and NAME.png in the work folder
@@ -258,6 +259,13 @@ int main(int argc, char** argv) {
             for (size_t mi = 0; mi < methods[si].size(); ++mi)
                 if (sheets[si].name == argv[1] && methods[si][mi].label == std::string(argv[2])) {
                     fs::create_directories(dir / "out");
+                    // perf record --control=fifo:PATH -D -1 then profiles the run alone.
+                    if (const char* control = std::getenv("BENCH_PERF_CONTROL")) {
+                        if (std::FILE* fifo = std::fopen(control, "w")) {
+                            std::fputs("enable\n", fifo);
+                            std::fclose(fifo);
+                        }
+                    }
                     const auto start = std::chrono::steady_clock::now();
                     const bool ok = methods[si][mi].run(dir / "out");
                     std::printf("%s %s: %.3f s\n", argv[1], argv[2],

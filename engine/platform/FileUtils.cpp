@@ -226,7 +226,12 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     std::vector<unsigned char> bytes;
     std::string path;
     if (!readFound(_searchPaths, filename, kMaxPropertyListSize, "getValueMapFromFile", bytes, path)) return {};
-    if (path == _lastDictionary.path && bytes == _lastDictionary.bytes) return _lastDictionary.dictionary;
+    if (path == _lastDictionary.path && bytes == _lastDictionary.bytes) {
+        // Handed over, not copied: a sheet's second reader is its last.
+        ValueMap kept = std::move(_lastDictionary.dictionary);
+        _lastDictionary = ParsedFile{};
+        return kept;
+    }
     std::string reason;
     ValueMap map;
     if (!parseInto(bytes.data(), bytes.size(), map, reason)) {

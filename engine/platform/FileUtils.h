@@ -42,8 +42,9 @@ public:
     // The file's bytes, looked up along the search paths; empty on failure (logged).
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
     // A property list (XML or binary) as a dictionary; empty on failure (logged). The last
-    // dictionary read is kept with the file's bytes: reading the same unchanged file again
-    // (a sheet is read by the frame cache and then by its user) copies it instead of parsing.
+    // dictionary parsed is kept with the file's bytes: the next read of the same unchanged
+    // file (a sheet is read by the frame cache and then by its user) takes it instead of
+    // parsing; a read after that parses again.
     virtual ValueMap getValueMapFromFile(const std::string& filename) const;
     ValueMap getValueMapFromData(const unsigned char* data, size_t size) const;
 
