@@ -2,6 +2,7 @@
 // File access for the engine: search paths, full-path lookup, reading bytes,
 // property lists and directory creation. Paths use "/" as separator.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     // file (a sheet is read by the frame cache and then by its user) takes it instead of
     // parsing; a read after that parses again.
     virtual ValueMap getValueMapFromFile(const std::string& filename) const;
+    // The same dictionary without a copy, null on failure (logged): it stays the kept one,
+    // so a getValueMapFromFile of the same file after it neither parses nor copies.
+    std::shared_ptr<const ValueMap> getSharedValueMapFromFile(const std::string& filename) const;
     ValueMap getValueMapFromData(const unsigned char* data, size_t size) const;
 
     // Modification time of an existing file in nanoseconds, 0 when unknown.
@@ -58,7 +62,7 @@ private:
     struct ParsedFile {
         std::string path;
         std::vector<unsigned char> bytes;
-        ValueMap dictionary;
+        std::shared_ptr<const ValueMap> dictionary;
     };
 
     std::vector<std::string> _searchPaths;
