@@ -14,7 +14,7 @@ class RenderTexture;
 }  // namespace cocos2d
 
 namespace sprindle {
-struct SaveTally;
+class SaveTally;
 }
 
 class Sprindle : public cocos2d::Layer, public cocos2d::ui::EditBoxDelegate {
@@ -27,13 +27,15 @@ public:
     bool init() override;
 
     // Queues one save step per frame of the sheet; the frames are written in the next
-    // render pass, into `savePath` (which ends in "/").
+    // render pass, into `savePath` (which ends in "/"). Each call ends in exactly one
+    // message box: from its last save step, or from here when none was queued.
     void ExportSheet(std::string plistPath, std::string savePath);
 
-    // The deferred save step of one frame: reads the target back, writes the file,
-    // deletes its own command; the last entry's step shows the outcome.
+    // The deferred save step of one frame: reads the target back, writes the file, counts
+    // a failure in the conversion's tally, deletes its own command; the conversion's last
+    // step to run shows how the conversion ended.
     void onSaveToFile(cocos2d::RenderTexture* render, const std::string& imageFilePath, bool isRGBA,
-                      cocos2d::CustomCommand* saveToFileCommand, bool isEnd,
+                      cocos2d::CustomCommand* saveToFileCommand, const std::string& spriteFrameName,
                       const std::shared_ptr<sprindle::SaveTally>& tally);
 
     void editBoxReturn(cocos2d::ui::EditBox* editBox) override;

@@ -35,8 +35,8 @@ bool readPairs(const std::string& text, const char* key, std::vector<double>& ou
 }  // namespace
 
 bool buildPolygon(const std::string& triangles, const std::string& vertices,
-                  const std::string& verticesUV, const Size& spriteSize, const Vec2& offset,
-                  const Size& originalSize, PolygonInfo& out, std::string& problem) {
+                  const std::string& verticesUV, const Size& originalSize, PolygonInfo& out,
+                  std::string& problem) {
     std::vector<double> positions, uvs, indices;
     if (!readPairs(vertices, "vertices", positions, problem) ||
         !readPairs(verticesUV, "verticesUV", uvs, problem))
@@ -66,14 +66,12 @@ bool buildPolygon(const std::string& triangles, const std::string& vertices,
         }
         info.indices.push_back(static_cast<uint16_t>(index));
     }
-    // The packer's points are y down from the trimmed sprite's top; content space is y up
-    // from the original's lower-left corner, where the trimmed sprite's top-left lies here.
-    const float left = (originalSize.width - spriteSize.width) / 2.f + offset.x;
-    const float top = (originalSize.height + spriteSize.height) / 2.f + offset.y;
+    // Content space is the untrimmed sprite too, but y up from its lower-left corner.
+    const float top = originalSize.height;
     info.vertices.resize(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i) {
         V2F_C4B_T2F& v = info.vertices[i];
-        v.vertices = Vec2(left + static_cast<float>(positions[2 * i]),
+        v.vertices = Vec2(static_cast<float>(positions[2 * i]),
                           top - static_cast<float>(positions[2 * i + 1]));
         v.colors = Color4B::WHITE;
         v.texCoords = Vec2(static_cast<float>(uvs[2 * i]), static_cast<float>(uvs[2 * i + 1]));

@@ -9,13 +9,14 @@
 namespace cocos2d {
 namespace sheet {
 
-// `triangles`: vertex indices; `vertices`: x y pairs in the trimmed sprite's pixels, y down
-// from its top; `verticesUV`: x y pairs in texture pixels (all space-separated). The trimmed
-// sprite of `spriteSize` sits at `offset` in `originalSize`, as SpriteFrame defines them.
-// False with `problem` set when the lists are malformed or inconsistent.
+// As packers write them, all space-separated: `triangles` indexes both lists; `vertices`
+// are x y pairs in the untrimmed sprite of `originalSize`, y down from its top-left corner,
+// with the trim already in them; `verticesUV` are x y texel positions in the sheet, y down,
+// already turned for a rotated frame. False with `problem` set when the lists are
+// malformed or inconsistent.
 bool buildPolygon(const std::string& triangles, const std::string& vertices,
-                  const std::string& verticesUV, const Size& spriteSize, const Vec2& offset,
-                  const Size& originalSize, PolygonInfo& out, std::string& problem);
+                  const std::string& verticesUV, const Size& originalSize, PolygonInfo& out,
+                  std::string& problem);
 
 }  // namespace sheet
 }  // namespace cocos2d

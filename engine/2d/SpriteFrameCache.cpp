@@ -20,6 +20,14 @@ std::string withPngExtension(const std::string& path) {
     return (cut ? path.substr(0, dot) : path) + ".png";
 }
 
+void refuseListedNames(const ValueMap& dict, const std::string& reason,
+                       SpriteFrameCache::RefusedFrames* refused) {
+    if (!refused) return;
+    auto listed = dict.find("frames");
+    if (listed == dict.end() || listed->second.getType() != Value::Type::MAP) return;
+    for (const auto& kv : listed->second.asValueMap()) (*refused)[kv.first] = reason;
+}
+
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -57,6 +65,8 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     // Whatever an earlier read of this file registered is stale now, even if this read fails;
     // other sheets' frames go too, so that their textures can be let go.
     forgetSheetFiles();
+    _refused.clear();
+    RefusedFrames& refused = _refused[fullPath];
     const ValueMap dict = files->getValueMapFromFile(fullPath);
     if (dict.empty()) {
         log("SpriteFrameCache: cannot load sheet '%s': not a property list with frames",
@@ -81,6 +91,7 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
             if (texturePath.empty()) {
                 log("SpriteFrameCache: sheet '%s': no texture '%s' with a known image extension",
                     fullPath.c_str(), beside.c_str());
+                refuseListedNames(dict, "the sheet's texture '" + beside + "' is not found", &refused);
                 return;
             }
         }
@@ -96,29 +107,41 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     if (!texture) {
         log("SpriteFrameCache: sheet '%s': cannot load its texture '%s'", fullPath.c_str(),
             texturePath.c_str());
+        refuseListedNames(dict, "the sheet's texture '" + texturePath + "' cannot be loaded", &refused);
         return;
     }
-    if (addFrames(dict, texture, fullPath, fullPath)) _loadedFiles.insert(fullPath);
+    if (addFrames(dict, texture, fullPath, fullPath, &refused)) _loadedFiles.insert(fullPath);
 }
 
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dict, Texture2D* texture,
                                                      const std::string& plistForLog) {
-    addFrames(dict, texture, plistForLog, std::string());
+    addFrames(dict, texture, plistForLog, std::string(), nullptr);
 }
 
 bool SpriteFrameCache::addFrames(const ValueMap& dict, Texture2D* texture,
-                                 const std::string& plistForLog, const std::string& sheetPath) {
+                                 const std::string& plistForLog, const std::string& sheetPath,
+                                 RefusedFrames* refused) {
     claimListedNames(dict);
     if (!texture) {
         log("SpriteFrameCache: sheet '%s': no texture, no frames added", plistForLog.c_str());
         return false;
     }
     std::vector<sheet::FrameDef> frames;
-    if (!sheet::readFrames(dict, texture->getContentSize(), plistForLog, frames)) return false;
+    std::vector<sheet::RefusedFrame> skipped;
+    std::string problem;
+    if (!sheet::readFrames(dict, texture->getContentSize(), plistForLog, frames, skipped, problem)) {
+        refuseListedNames(dict, problem, refused);
+        return false;
+    }
+    if (refused)
+        for (auto& entry : skipped) (*refused)[entry.name] = std::move(entry.reason);
     for (auto& def : frames) {
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, def.rect, def.rotated,
                                                             def.offset, def.originalSize);
-        if (!frame) continue;
+        if (!frame) {
+            if (refused) (*refused)[def.name] = "out of memory";
+            continue;
+        }
         if (!def.polygon.empty()) frame->setPolygonInfo(def.polygon);
         insertFrame(def.name, frame, sheetPath);
         for (const auto& alias : def.aliases) insertFrame(alias, frame, sheetPath);
@@ -130,6 +153,14 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
     FileUtils* files = FileUtils::getInstance();
     if (_loadedFiles.count(plist)) return true;
     return files->isFileExist(plist) && _loadedFiles.count(files->fullPathForFilename(plist)) > 0;
+}
+
+const SpriteFrameCache::RefusedFrames& SpriteFrameCache::getRefusedFrames(const std::string& plist) const {
+    static const RefusedFrames none;
+    FileUtils* files = FileUtils::getInstance();
+    auto it = _refused.find(plist);
+    if (it == _refused.end() && files->isFileExist(plist)) it = _refused.find(files->fullPathForFilename(plist));
+    return it == _refused.end() ? none : it->second;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

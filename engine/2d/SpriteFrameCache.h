@@ -33,6 +33,13 @@ public:
                                        const std::string& plistForLog);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
 
+    // Frame name -> why no frame is registered under it.
+    using RefusedFrames = std::unordered_map<std::string, std::string>;
+    // The names the last read of the sheet file `plist` lists but registered no frame for,
+    // each with the reason: all of them when the sheet's texture or format failed. Empty
+    // for a file never read or not found.
+    const RefusedFrames& getRefusedFrames(const std::string& plist) const;
+
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Aliases resolve too; null when unknown.
     SpriteFrame* getSpriteFrameByName(const std::string& name);
@@ -48,8 +55,9 @@ private:
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
     void addFromFile(const std::string& plist, const std::string* textureFileName);
+    // `refused`, when given, learns which listed names got no frame and why.
     bool addFrames(const ValueMap& dict, Texture2D* texture, const std::string& plistForLog,
-                   const std::string& sheetPath);
+                   const std::string& sheetPath, RefusedFrames* refused);
     void insertFrame(const std::string& name, SpriteFrame* frame, const std::string& sheetPath);
     // Every name the sheet lists is its own from now on: an entry it cannot use must not
     // leave another sheet's frame of that name in place, or its pixels would be exported.
@@ -60,6 +68,7 @@ private:
 
     std::unordered_map<std::string, Entry> _frames;
     std::unordered_set<std::string> _loadedFiles;  // full paths
+    std::unordered_map<std::string, RefusedFrames> _refused;  // by the sheet's full path
 };
 
 }  // namespace cocos2d

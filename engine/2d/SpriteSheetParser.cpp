@@ -13,16 +13,11 @@ namespace cocos2d {
 namespace sheet {
 namespace {
 
-// Text from the file, made safe and short enough for a log line.
+// Text from the file, short enough for a log line (the log escapes what it holds).
 std::string shown(const std::string& text) {
     constexpr size_t kMax = 60;
-    std::string out;
-    for (size_t i = 0; i < text.size() && i < kMax; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
-    }
-    if (text.size() > kMax) out += "...";
-    return out;
+    if (text.size() <= kMax) return text;
+    return text.substr(0, kMax) + "...";
 }
 
 std::string formatted(float v) {
@@ -244,8 +239,7 @@ void readPolygon(FrameReader& r, FrameDef& f) {
         return;
     }
     std::string problem;
-    if (!buildPolygon(triangles, vertices, uvs, f.rect.size, f.offset, f.originalSize,
-                      f.polygon, problem))
+    if (!buildPolygon(triangles, vertices, uvs, f.originalSize, f.polygon, problem))
         r.note(problem + ", drawn as a rectangle");
 }
 
@@ -276,18 +270,29 @@ bool checkGeometry(FrameReader& r, FrameDef& f, const Size& textureSize) {
     return true;
 }
 
-void logFrame(const std::string& sheet, const std::string& name,
-              const std::vector<std::string>& notes, bool skipped = false) {
-    if (notes.empty()) return;
-    std::string line;
-    for (const auto& n : notes) line += (line.empty() ? "" : "; ") + n;
-    if (skipped) line += " (skipped)";
-    log("SpriteFrameCache: sheet '%s', frame '%s': %s", sheet.c_str(), shown(name).c_str(),
-        line.c_str());
+std::string joined(const std::vector<std::string>& notes) {
+    std::string text;
+    for (const auto& n : notes) text += (text.empty() ? "" : "; ") + n;
+    return text;
 }
 
-// -1 (logged) when the sheet's format is unreadable or unsupported.
-int sheetFormat(const ValueMap& dict, const std::string& sheet) {
+void logFrame(const std::string& sheet, const std::string& name,
+              const std::vector<std::string>& notes) {
+    if (notes.empty()) return;
+    log("SpriteFrameCache: sheet '%s', frame '%s': %s", sheet.c_str(), shown(name).c_str(),
+        joined(notes).c_str());
+}
+
+void refuse(const std::string& sheet, const std::string& name, const std::vector<std::string>& notes,
+            std::vector<RefusedFrame>& refused) {
+    const std::string reason = joined(notes);
+    log("SpriteFrameCache: sheet '%s', frame '%s': %s (skipped)", sheet.c_str(), shown(name).c_str(),
+        reason.c_str());
+    refused.push_back({name, reason});
+}
+
+// -1 (logged, `problem` set) when the sheet's format is unreadable or unsupported.
+int sheetFormat(const ValueMap& dict, const std::string& sheet, std::string& problem) {
     const Value* metadata = find(dict, "metadata");
     if (!metadata) return 0;
     if (metadata->getType() != Value::Type::MAP) {
@@ -303,21 +308,29 @@ int sheetFormat(const ValueMap& dict, const std::string& sheet) {
     else if (format->getType() != Value::Type::STRING || !parseNumber(format->asString(), value))
         value = -1;
     if (value == 0 || value == 1 || value == 2 || value == 3) return static_cast<int>(value);
-    log("SpriteFrameCache: sheet '%s': format '%s' is not supported (0 to 3)", sheet.c_str(),
-        shown(format->getType() == Value::Type::STRING ? format->asString()
-                                                        : format->getDescription())
-            .c_str());
+    problem = "format '" +
+              shown(format->getType() == Value::Type::STRING ? format->asString()
+                                                              : format->getDescription()) +
+              "' is not supported (0 to 3)";
+    log("SpriteFrameCache: sheet '%s': %s", sheet.c_str(), problem.c_str());
     return -1;
 }
 
-// Drops aliases that name a frame of the sheet or that an earlier frame claimed.
-void settleAliases(std::vector<FrameDef>& frames, std::vector<std::vector<std::string>>& notes) {
+// Drops aliases that name an entry of the sheet, usable or not, or that an earlier frame
+// claimed: a refused entry's name must stay without pixels.
+void settleAliases(std::vector<FrameDef>& frames, std::vector<std::vector<std::string>>& notes,
+                   const ValueMap& entries) {
     std::map<std::string, size_t> taken;
     for (size_t i = 0; i < frames.size(); ++i) taken.emplace(frames[i].name, i);
     for (size_t i = 0; i < frames.size(); ++i) {
         auto& aliases = frames[i].aliases;
         std::vector<std::string> kept;
         for (auto& alias : aliases) {
+            if (!taken.count(alias) && entries.count(alias)) {
+                notes[i].push_back("alias '" + shown(alias) +
+                                   "' names an entry of the sheet that cannot be used, ignored");
+                continue;
+            }
             auto [it, inserted] = taken.emplace(alias, i);
             if (inserted)
                 kept.push_back(std::move(alias));
@@ -343,14 +356,15 @@ std::string textureFileName(const ValueMap& dict, const std::string& sheet) {
 }
 
 bool readFrames(const ValueMap& dict, const Size& textureSize, const std::string& sheet,
-                std::vector<FrameDef>& out) {
+                std::vector<FrameDef>& out, std::vector<RefusedFrame>& refused,
+                std::string& problem) {
     const Value* frames = find(dict, "frames");
     if (!frames || frames->getType() != Value::Type::MAP) {
-        log("SpriteFrameCache: sheet '%s': %s", sheet.c_str(),
-            frames ? "'frames' is not a dictionary" : "no 'frames' dictionary");
+        problem = frames ? "'frames' is not a dictionary" : "no 'frames' dictionary";
+        log("SpriteFrameCache: sheet '%s': %s", sheet.c_str(), problem.c_str());
         return false;
     }
-    const int format = sheetFormat(dict, sheet);
+    const int format = sheetFormat(dict, sheet, problem);
     if (format < 0) return false;
 
     // Sorted so that logs and alias conflicts do not depend on hash order.
@@ -363,13 +377,13 @@ bool readFrames(const ValueMap& dict, const Size& textureSize, const std::string
     for (const auto* entry : entries) {
         const std::string& name = entry->first;
         if (name.empty()) {
-            logFrame(sheet, name, {"a frame needs a name"}, true);
+            refuse(sheet, name, {"a frame needs a name"}, refused);
             continue;
         }
         if (entry->second.getType() != Value::Type::MAP) {
-            logFrame(sheet, name,
-                     {std::string("is ") + typeName(entry->second.getType()) + ", not a dictionary"},
-                     true);
+            refuse(sheet, name,
+                   {std::string("is ") + typeName(entry->second.getType()) + ", not a dictionary"},
+                   refused);
             continue;
         }
         FrameReader reader(entry->second.asValueMap());
@@ -381,13 +395,13 @@ bool readFrames(const ValueMap& dict, const Size& textureSize, const std::string
         ok = ok && checkGeometry(reader, frame, textureSize);
         if (ok && format != 0) readPolygon(reader, frame);
         if (!ok) {
-            logFrame(sheet, name, reader.notes(), true);
+            refuse(sheet, name, reader.notes(), refused);
             continue;
         }
         result.push_back(std::move(frame));
         notes.push_back(reader.notes());
     }
-    settleAliases(result, notes);
+    settleAliases(result, notes, frames->asValueMap());
     for (size_t i = 0; i < result.size(); ++i) logFrame(sheet, result[i].name, notes[i]);
     out = std::move(result);
     return true;

@@ -26,11 +26,19 @@ struct FrameDef {
 // `sheetForLog`, when the entry is there but not a string).
 std::string textureFileName(const ValueMap& dict, const std::string& sheetForLog);
 
+// An entry of the sheet that gives no frame, and why (the text of its log line).
+struct RefusedFrame {
+    std::string name;
+    std::string reason;
+};
+
 // The usable frames of `dict`, sorted by name, checked against a texture of `textureSize`
-// pixels. Each frame that is repaired or skipped gets one log line naming `sheetForLog`
-// and the frame. False, with a log line, when the sheet as a whole cannot be read.
+// pixels, and the entries it skips. Each frame that is repaired or skipped gets one log
+// line naming `sheetForLog` and the frame. False, with a log line and `problem` set, when
+// the sheet as a whole cannot be read.
 bool readFrames(const ValueMap& dict, const Size& textureSize, const std::string& sheetForLog,
-                std::vector<FrameDef>& frames);
+                std::vector<FrameDef>& frames, std::vector<RefusedFrame>& refused,
+                std::string& problem);
 
 }  // namespace sheet
 }  // namespace cocos2d

@@ -1,6 +1,8 @@
 #include "base/Director.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
@@ -10,7 +12,9 @@
 
 namespace cocos2d {
 namespace {
-double nowSeconds() {
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+double steadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -23,7 +27,11 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : _renderer(new Renderer()), _eventDispatcher(new EventDispatcher()), _startTime(nowSeconds()) {}
+    : _renderer(new Renderer()),
+      _eventDispatcher(new EventDispatcher()),
+      _startTime(steadySeconds()),
+      _clock(steadySeconds),
+      _redrawAt(kNever) {}
 
 Director::~Director() { reset(); }
 
@@ -33,13 +41,17 @@ void Director::setOpenGLView(GLView* view) {
     if (_view) _view->release();
     _view = view;
     _renderer->setDefaultTarget(_view ? &_view->getFrameBuffer() : nullptr);
+    requestRedraw();
 }
 
 void Director::setAnimationInterval(float interval) { _animationInterval = interval; }
 
 void Director::stopAnimation() { _invalid = true; }
 
-void Director::startAnimation() { _invalid = false; }
+void Director::startAnimation() {
+    _invalid = false;
+    requestRedraw();
+}
 
 void Director::setContentScaleFactor(float scaleFactor) { _contentScaleFactor = scaleFactor; }
 
@@ -52,6 +64,7 @@ void Director::runWithScene(Scene* scene) {
     }
     _runningScene = scene;
     _runningScene->onEnter();
+    requestRedraw();
 }
 
 Node* Director::getRunningSceneNode() const { return _runningScene; }
@@ -67,12 +80,33 @@ void Director::setNotificationNode(Node* node) {
         _notificationNode->release();
     }
     _notificationNode = node;
+    requestRedraw();
 }
 
 Size Director::getWinSize() const { return _view ? _view->getDesignResolutionSize() : Size::ZERO; }
 
-void Director::drawScene() {
-    bool drawing = _view && !_invalid;
+double Director::getCurrentTime() const { return _clock() - _startTime; }
+
+void Director::setClock(std::function<double()> clock) {
+    _clock = clock ? std::move(clock) : std::function<double()>(steadySeconds);
+    _startTime = _clock();
+    _totalTime = 0.0;
+    _redrawAt = kNever;
+}
+
+void Director::requestRedrawAt(double time) { _redrawAt = std::min(_redrawAt, time); }
+
+bool Director::isRedrawDue() const {
+    return _redrawRequested || _renderer->getQueuedCount() > 0 || getCurrentTime() >= _redrawAt;
+}
+
+double Director::getIdleWait() const {
+    if (isRedrawDue()) return 0.0;
+    return _redrawAt == kNever ? kNever : _redrawAt - getCurrentTime();
+}
+
+void Director::drawScene(bool redraw) {
+    bool drawing = redraw && _view && !_invalid;
     if (drawing) {
         RenderTarget& frame = _view->getFrameBuffer();
         _view->prepareFrame();
@@ -89,8 +123,12 @@ void Director::drawScene() {
 
 void Director::mainLoop() {
     ++_totalFrames;
-    _totalTime = nowSeconds() - _startTime;
-    drawScene();
+    _totalTime = getCurrentTime();
+    const bool redraw = _redrawRequested || _renderer->getQueuedCount() > 0 || _totalTime >= _redrawAt;
+    // Asked for from here on belongs to the next frame.
+    _redrawRequested = false;
+    if (_totalTime >= _redrawAt) _redrawAt = kNever;
+    drawScene(redraw);
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
@@ -114,6 +152,8 @@ void Director::reset() {
     _displayStats = false;
     _animationInterval = 1.f / 60.f;
     _contentScaleFactor = 1.f;
+    setClock(nullptr);
+    _redrawRequested = true;
 }
 
 }  // namespace cocos2d

@@ -1,7 +1,9 @@
 #pragma once
 // The one director: holds the view and the running scene, and runs a frame of the main
 // loop: visit the scene into the renderer, execute the renderer's queue, present, then
-// drain the autorelease pool.
+// drain the autorelease pool. The scene is drawn and presented only in a frame that has
+// something new to show; the queue runs and the pool drains in every frame.
+#include <functional>
 #include <memory>
 
 #include "base/Types.h"
@@ -51,6 +53,21 @@ public:
     unsigned long long getTotalFrames() const { return _totalFrames; }
     // Seconds since the director was made, as of the current frame.
     double getTotalTime() const { return _totalTime; }
+    // The same clock read now: input arrives between frames.
+    double getCurrentTime() const;
+    // Replaces the clock (seconds, any origin) for tests; null restores the steady clock.
+    void setClock(std::function<double()> clock);
+
+    // The next frame draws and presents. Input, a new view, scene or notification node and
+    // queued render work ask for it themselves; anything else that changes the screen calls this.
+    void requestRedraw() { _redrawRequested = true; }
+    // A frame at that time (getTotalTime's clock) draws: for what changes by itself, like a blink.
+    void requestRedrawAt(double time);
+    // Whether the next frame would draw, as of now.
+    bool isRedrawDue() const;
+    // Seconds the loop may wait for input before the next frame is due: 0 when it is due
+    // now, infinity when only input can change the screen.
+    double getIdleWait() const;
 
     // One frame of the main loop.
     void mainLoop();
@@ -65,7 +82,7 @@ protected:
     virtual ~Director();
 
 private:
-    void drawScene();
+    void drawScene(bool redraw);
 
     GLView* _view = nullptr;
     Scene* _runningScene = nullptr;
@@ -81,6 +98,9 @@ private:
     unsigned long long _totalFrames = 0;
     double _totalTime = 0.0;
     double _startTime = 0.0;
+    std::function<double()> _clock;
+    bool _redrawRequested = true;
+    double _redrawAt;
 };
 
 }  // namespace cocos2d

@@ -26,12 +26,36 @@ void log(const char* format, ...) {
         line.assign(buf.data(), static_cast<size_t>(n));
     }
     va_end(args);
+    line = escapeControlCharacters(line);
     if (sink()) {
         sink()(line);
     } else {
         std::fprintf(stderr, "%s\n", line.c_str());
         std::fflush(stderr);
     }
+}
+
+std::string escapeControlCharacters(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        }
+    }
+    return out;
 }
 
 LogSink setLogSink(LogSink s) {

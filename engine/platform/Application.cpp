@@ -40,7 +40,8 @@ int Application::run() {
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     while (!view->windowShouldClose() && !director->isEndRequested()) {
-        view->pollEvents();
+        // Idle, the loop sleeps here until input comes or a frame falls due (a blink).
+        view->waitEvents(director->getIdleWait());
         director->mainLoop();
         // The director's interval paces the loop.
         auto interval = std::chrono::duration<double>(director->getAnimationInterval());

@@ -24,6 +24,7 @@ GLView::~GLView() = default;
 void GLView::setFrameSize(float width, float height) {
     _frameSize = Size(width, height);
     if (_resolutionPolicy != ResolutionPolicy::UNKNOWN) updateDesignResolution();
+    Director::getInstance()->requestRedraw();
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
@@ -74,24 +75,31 @@ Vec2 GLView::frameToWorld(float x, float y) const {
 
 void GLView::handleMousePress(float x, float y) {
     _mouseDown = true;
+    Director::getInstance()->requestRedraw();
     Director::getInstance()->getEventDispatcher()->dispatchTouchBegan(frameToWorld(x, y));
 }
 
 void GLView::handleMouseMove(float x, float y) {
-    if (_mouseDown) Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(frameToWorld(x, y));
+    // A bare hover changes nothing on screen.
+    if (!_mouseDown) return;
+    Director::getInstance()->requestRedraw();
+    Director::getInstance()->getEventDispatcher()->dispatchTouchMoved(frameToWorld(x, y));
 }
 
 void GLView::handleMouseRelease(float x, float y) {
     if (!_mouseDown) return;
     _mouseDown = false;
+    Director::getInstance()->requestRedraw();
     Director::getInstance()->getEventDispatcher()->dispatchTouchEnded(frameToWorld(x, y));
 }
 
 void GLView::handleKey(KeyCode key, bool pressed, bool ctrl, bool shift) {
+    Director::getInstance()->requestRedraw();
     Director::getInstance()->getEventDispatcher()->dispatchKey(key, pressed, ctrl, shift);
 }
 
 void GLView::handleText(const std::string& utf8) {
+    Director::getInstance()->requestRedraw();
     Director::getInstance()->getEventDispatcher()->dispatchText(utf8);
 }
 

@@ -32,6 +32,9 @@ public:
     virtual void end() = 0;
     virtual bool windowShouldClose() = 0;
     virtual void pollEvents() = 0;
+    // Handles input, waiting for it up to that many seconds (infinity: until some arrives).
+    // Views that cannot wait just poll.
+    virtual void waitEvents(double timeoutSeconds) { (void)timeoutSeconds; pollEvents(); }
     virtual void present() = 0;
     // Whether messages get an in-window panel (a real window) or are only recorded.
     virtual bool isInteractive() const { return false; }
@@ -52,7 +55,8 @@ public:
     void prepareFrame();
     unsigned long long getPresentedFrames() const { return _presentedFrames; }
 
-    // Platform input, in frame pixels with the origin at the top-left corner.
+    // Platform input, in frame pixels with the origin at the top-left corner. Each asks the
+    // director for a redraw: input is what changes the screen.
     void handleMousePress(float x, float y);
     void handleMouseMove(float x, float y);
     void handleMouseRelease(float x, float y);

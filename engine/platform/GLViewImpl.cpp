@@ -2,9 +2,11 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "2d/Utf8.h"
+#include "base/Director.h"
 #include "base/Log.h"
 #include "platform/Application.h"
 
@@ -110,6 +112,9 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
         viewOf(w)->onKey(key, action, mods);
     });
     glfwSetCharCallback(_window, [](GLFWwindow* w, unsigned int cp) { viewOf(w)->onChar(cp); });
+    // Uncovered or resized, the window shows the last frame again only if it is redrawn.
+    glfwSetWindowRefreshCallback(_window, [](GLFWwindow*) { Director::getInstance()->requestRedraw(); });
+    glfwSetFramebufferSizeCallback(_window, [](GLFWwindow*, int, int) { Director::getInstance()->requestRedraw(); });
     glfwSetWindowIconifyCallback(_window, [](GLFWwindow*, int iconified) {
         Application* app = Application::getInstance();
         if (!app) return;
@@ -144,6 +149,16 @@ void GLViewImpl::end() {
 bool GLViewImpl::windowShouldClose() { return !_window || glfwWindowShouldClose(_window); }
 
 void GLViewImpl::pollEvents() { glfwPollEvents(); }
+
+void GLViewImpl::waitEvents(double timeoutSeconds) {
+    if (!(timeoutSeconds > 0.0)) {
+        glfwPollEvents();
+    } else if (std::isinf(timeoutSeconds)) {
+        glfwWaitEvents();
+    } else {
+        glfwWaitEventsTimeout(timeoutSeconds);
+    }
+}
 
 void GLViewImpl::onKey(int key, int action, int mods) {
     if (action != GLFW_PRESS && action != GLFW_REPEAT && action != GLFW_RELEASE) return;
@@ -185,7 +200,8 @@ void GLViewImpl::present() {
         glDisable(GL_TEXTURE_2D);
     }
     glfwSwapBuffers(_window);
-    ++_presentedFrames;
+    // Said once, when the window first shows the scene: drivers wait for it before typing.
+    if (_presentedFrames++ == 0) log("GLViewImpl: first frame presented");
 }
 
 std::string GLViewImpl::getClipboardString() const {

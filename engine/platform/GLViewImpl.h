@@ -18,6 +18,7 @@ public:
     void end() override;
     bool windowShouldClose() override;
     void pollEvents() override;
+    void waitEvents(double timeoutSeconds) override;
     void present() override;
     bool isInteractive() const override { return true; }
 

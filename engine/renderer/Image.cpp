@@ -155,23 +155,30 @@ bool Image::initWithRawData(const unsigned char* rgba, size_t len, int width, in
 }
 
 bool Image::saveToFile(const std::string& filename, bool isToRGB) {
+    std::string reason;
+    return saveToFile(filename, isToRGB, reason);
+}
+
+bool Image::saveToFile(const std::string& filename, bool isToRGB, std::string& reason) {
     const char* name = filename.c_str();
     if (_data.empty() || _width <= 0 || _height <= 0) {
-        log("Image: cannot save '%s': image is empty", name);
+        reason = "image is empty";
+        log("Image: cannot save '%s': %s", name, reason.c_str());
         return false;
     }
     const std::string ext = lowerExtension(filename);
     const bool png = ext == ".png";
     if (!png && ext != ".jpg" && ext != ".jpeg") {
-        log("Image: cannot save '%s': unsupported extension '%s' (use .png, .jpg or .jpeg)", name,
-            ext.c_str());
+        reason = "unsupported extension '" + ext + "' (use .png, .jpg or .jpeg)";
+        log("Image: cannot save '%s': %s", name, reason.c_str());
         return false;
     }
     const std::string folder = parentFolder(filename);
     // Not isDirectoryExist: it searches the search paths, the output is relative to the
     // working directory; createDirectory accepts an existing folder.
     if (!folder.empty() && !FileUtils::getInstance()->createDirectory(folder)) {
-        log("Image: cannot save '%s': cannot create folder '%s'", name, folder.c_str());
+        reason = "cannot create folder '" + folder + "'";
+        log("Image: cannot save '%s': %s", name, reason.c_str());
         return false;
     }
     std::vector<unsigned char> encoded;
@@ -185,7 +192,10 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
         error = "out of memory";
     }
     if (ok) ok = writeWholeFile(filename, encoded, error);
-    if (!ok) log("Image: cannot save '%s': %s", name, error.c_str());
+    if (!ok) {
+        reason = error;
+        log("Image: cannot save '%s': %s", name, error.c_str());
+    }
     return ok;
 }
 

@@ -41,6 +41,8 @@ public:
 
     // ".png" keeps alpha unless isToRGB; ".jpg"/".jpeg" never has alpha. Creates missing folders.
     bool saveToFile(const std::string& filename, bool isToRGB = true);
+    // The same; on failure `reason` says why, as the log line does.
+    bool saveToFile(const std::string& filename, bool isToRGB, std::string& reason);
 
     // The format that the leading bytes announce; UNKNOWN when none matches.
     static Format detectFormat(const unsigned char* data, size_t len);

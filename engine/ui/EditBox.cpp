@@ -22,8 +22,13 @@ namespace {
 
 constexpr float kPadding = 4.f;
 constexpr double kBlinkPeriod = 1.0;
+// Two presses this close in time and place are a double-click.
+constexpr double kDoubleClickSeconds = 0.5;
+constexpr float kDoubleClickDistance = 4.f;
 const char* const kBullet = "\xE2\x80\xA2";  // U+2022
 const Color4B kPlaceholderGrey(166, 166, 166, 255);
+// Behind the selected characters: light, so that dark text on it stays readable.
+const Color4B kSelectionColour(173, 214, 255, 255);
 
 bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
@@ -63,11 +68,6 @@ EditBox::~EditBox() {
 std::string EditBox::getDescription() const { return "<EditBox | text = " + _text + ">"; }
 
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normal9SpriteBg) {
-    if (!(size.width >= 0.f) || !(size.height >= 0.f)) {
-        log("EditBox: cannot make a box of %gx%g", static_cast<double>(size.width),
-            static_cast<double>(size.height));
-        return false;
-    }
     if (!Widget::init()) return false;
     if (normal9SpriteBg) {
         _background = normal9SpriteBg;
@@ -82,10 +82,21 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* no
     _placeholderLabel->setAnchorPoint(Vec2::ZERO);
     _placeholderLabel->setTextColor(kPlaceholderGrey);
     addProtectedChild(_placeholderLabel, 1);
+    _selectionNode = LayerColor::create(kSelectionColour, 0.f, 0.f);
+    _selectionNode->setVisible(false);
+    addProtectedChild(_selectionNode, 0);
     _caretNode = LayerColor::create(Color4B::WHITE, 1.f, 0.f);
     _caretNode->setVisible(false);
     addProtectedChild(_caretNode, 2);
     setTouchEnabled(true);
+    // Refused, the box is still made whole: a caller that goes on with it sets its font,
+    // colours and text on parts that exist.
+    if (!(size.width >= 0.f) || !(size.height >= 0.f)) {
+        log("EditBox: cannot make a box of %gx%g; it stays empty-sized", static_cast<double>(size.width),
+            static_cast<double>(size.height));
+        setContentSize(Size::ZERO);
+        return false;
+    }
     setContentSize(size);
     return true;
 }
@@ -93,6 +104,7 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* no
 void EditBox::setText(const char* text) {
     _text = text ? text : "";
     if (_caret > utf8::length(_text) || !_editing) _caret = utf8::length(_text);
+    _anchor = _caret;
     updateDisplay();
 }
 
@@ -178,8 +190,9 @@ void EditBox::didAttachWithIME() {
     if (_editing) return;
     _editing = true;
     _caret = std::min(_caretOnAttach, utf8::length(_text));
+    _anchor = _caret;
     _caretOnAttach = SIZE_MAX;
-    _blinkStart = Director::getInstance()->getTotalTime();
+    _blinkStart = Director::getInstance()->getCurrentTime();
     watchOutsideTouches();
     updateDisplay();
     KeepAlive keep(this);
@@ -189,6 +202,7 @@ void EditBox::didAttachWithIME() {
 void EditBox::didDetachWithIME() {
     if (!_editing) return;
     _editing = false;
+    _anchor = _caret;
     stopWatchingOutsideTouches();
     updateDisplay();
     KeepAlive keep(this);
@@ -210,8 +224,25 @@ void EditBox::releaseUpEvent() {
 
 bool EditBox::onTouchBegan(Touch* touch, Event* event) {
     if (!Widget::onTouchBegan(touch, event)) return false;
-    if (_editing) moveCaret(caretIndexAt(convertToNodeSpace(touch->getLocation()).x));
+    const bool doubleClick = isDoubleClick(touch->getLocation());
+    if (!_editing) return true;
+    if (doubleClick) {
+        _anchor = 0;
+        moveCaret(utf8::length(_text), true);
+    } else {
+        moveCaret(caretIndexAt(convertToNodeSpace(touch->getLocation()).x));
+    }
     return true;
+}
+
+bool EditBox::isDoubleClick(const Vec2& location) {
+    const double now = Director::getInstance()->getCurrentTime();
+    const float distance = std::hypot(location.x - _lastPressLocation.x, location.y - _lastPressLocation.y);
+    const bool isDouble = now - _lastPressTime <= kDoubleClickSeconds && distance <= kDoubleClickDistance;
+    // A third press starts counting afresh.
+    _lastPressTime = isDouble ? kLongAgo : now;
+    _lastPressLocation = location;
+    return isDouble;
 }
 
 void EditBox::insertText(const char* text, size_t len) {
@@ -222,22 +253,46 @@ void EditBox::insertText(const char* text, size_t len) {
 bool EditBox::handleKey(const EventKeyboard& key) {
     if (!_editing) return false;
     const size_t length = utf8::length(_text);
+    const bool shift = key.isShiftDown();
     switch (key.getKeyCode()) {
         case KeyCode::KEY_ENTER:
         case KeyCode::KEY_KP_ENTER: detachWithIME(); return true;
         case KeyCode::KEY_BACKSPACE:
-            if (_caret > 0) {
-                --_caret;
-                eraseCharacter(_caret);
+            if (hasSelection()) {
+                eraseRange(getSelectionStart(), getSelectionEnd());
+            } else if (_caret > 0) {
+                eraseRange(_caret - 1, _caret);
             }
             return true;
         case KeyCode::KEY_DELETE:
-            if (_caret < length) eraseCharacter(_caret);
+            if (hasSelection()) {
+                eraseRange(getSelectionStart(), getSelectionEnd());
+            } else if (_caret < length) {
+                eraseRange(_caret, _caret + 1);
+            }
             return true;
-        case KeyCode::KEY_LEFT_ARROW: moveCaret(_caret > 0 ? _caret - 1 : 0); return true;
-        case KeyCode::KEY_RIGHT_ARROW: moveCaret(_caret + 1); return true;
-        case KeyCode::KEY_HOME: moveCaret(0); return true;
-        case KeyCode::KEY_END: moveCaret(length); return true;
+        // Without Shift, an arrow first collapses a selection to the side it points to.
+        case KeyCode::KEY_LEFT_ARROW:
+            if (!shift && hasSelection()) {
+                moveCaret(getSelectionStart());
+            } else {
+                moveCaret(_caret > 0 ? _caret - 1 : 0, shift);
+            }
+            return true;
+        case KeyCode::KEY_RIGHT_ARROW:
+            if (!shift && hasSelection()) {
+                moveCaret(getSelectionEnd());
+            } else {
+                moveCaret(_caret + 1, shift);
+            }
+            return true;
+        case KeyCode::KEY_HOME: moveCaret(0, shift); return true;
+        case KeyCode::KEY_END: moveCaret(length, shift); return true;
+        case KeyCode::KEY_A:
+            if (!key.isCtrlDown()) return false;
+            _anchor = 0;
+            moveCaret(length, true);
+            return true;
         case KeyCode::KEY_V:
             if (!key.isCtrlDown()) return false;
             if (GLView* view = Director::getInstance()->getOpenGLView()) {
@@ -255,34 +310,43 @@ bool EditBox::handleKey(const EventKeyboard& key) {
 
 void EditBox::insertAtCaret(const std::string& utf8Text) {
     std::string piece = printable(utf8Text);
+    if (piece.empty()) return;  // nothing to put there: a selection stays
+    const bool replacing = hasSelection();
+    if (replacing) {
+        const size_t from = utf8::byteOffset(_text, getSelectionStart());
+        _text.erase(from, utf8::byteOffset(_text, getSelectionEnd()) - from);
+        _caret = getSelectionStart();
+    }
     if (_maxLength > 0) {
         const size_t length = utf8::length(_text), limit = static_cast<size_t>(_maxLength);
         const size_t room = length < limit ? limit - length : 0;
         piece = utf8::prefix(piece, room);
     }
-    if (piece.empty()) return;
     _text.insert(utf8::byteOffset(_text, _caret), piece);
     _caret += utf8::length(piece);
-    textChanged();
+    _anchor = _caret;
+    if (replacing || !piece.empty()) textChanged();
 }
 
-void EditBox::eraseCharacter(size_t index) {
-    const size_t at = utf8::byteOffset(_text, index);
-    _text.erase(at, utf8::sequenceLength(_text, at));
+void EditBox::eraseRange(size_t from, size_t to) {
+    const size_t at = utf8::byteOffset(_text, from);
+    _text.erase(at, utf8::byteOffset(_text, to) - at);
+    _caret = _anchor = from;
     textChanged();
 }
 
 void EditBox::textChanged() {
-    _blinkStart = Director::getInstance()->getTotalTime();
+    _blinkStart = Director::getInstance()->getCurrentTime();
     updateDisplay();
     KeepAlive keep(this);
     const std::string text = _text;
     if (_delegate) _delegate->editBoxTextChanged(this, text);
 }
 
-void EditBox::moveCaret(size_t index) {
+void EditBox::moveCaret(size_t index, bool extend) {
     _caret = std::min(index, utf8::length(_text));
-    _blinkStart = Director::getInstance()->getTotalTime();
+    if (!extend) _anchor = _caret;
+    _blinkStart = Director::getInstance()->getCurrentTime();
     updateDisplay();
 }
 
@@ -342,14 +406,25 @@ void EditBox::updateDisplay() {
     const float caretY = std::round((h - lineHeight) / 2);
     _caretNode->setPosition(Vec2(kPadding + caretX - _scroll, caretY));
     _caretNode->setContentSize(Size(1.f, std::min(lineHeight, h)));
+
+    // The selection's band, cut to the inner area like the text.
+    const float left = std::max(0.f, std::round(_textLabel->getStringAdvance(getSelectionStart())) - _scroll);
+    const float right = std::min(inner, std::round(_textLabel->getStringAdvance(getSelectionEnd())) - _scroll);
+    _selectionNode->setVisible(_editing && hasSelection() && right > left);
+    _selectionNode->setPosition(Vec2(kPadding + left, caretY));
+    _selectionNode->setContentSize(Size(std::max(0.f, right - left), std::min(lineHeight, h)));
 }
 
 void EditBox::draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) {
     // The caret is drawn after this, as a child: its blink phase is settled here.
     bool caretOn = false;
     if (_editing) {
-        const double phase = std::fmod(Director::getInstance()->getTotalTime() - _blinkStart, kBlinkPeriod);
+        Director* director = Director::getInstance();
+        const double now = director->getTotalTime();
+        const double phase = std::fmod(std::max(0.0, now - _blinkStart), kBlinkPeriod);
         caretOn = phase < kBlinkPeriod / 2;
+        // The next blink is a change of its own: it asks for the frame that shows it.
+        director->requestRedrawAt(now + (caretOn ? kBlinkPeriod / 2 : kBlinkPeriod) - phase);
     }
     _caretNode->setVisible(caretOn);
     Widget::draw(renderer, transform, flags);

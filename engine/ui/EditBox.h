@@ -1,8 +1,11 @@
 #pragma once
 // A single-line text input. A click inside starts editing with the caret where it landed:
 // typed text, Backspace, Delete, the arrows, Home and End act at the caret, Ctrl+V pastes
-// the clipboard; Enter or a click elsewhere ends editing. Text is UTF-8 and lengths count
+// the clipboard; Enter or a click elsewhere ends editing. Shift with the arrows, Home or End
+// selects, as do Ctrl+A and a double-click (the whole text); typing or pasting replaces the
+// selection and Backspace or Delete removes it. Text is UTF-8 and lengths count
 // characters. The delegate hears of the beginning, each change, the end and then the return.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -33,12 +36,13 @@ public:
         LOWERCASE_ALL_CHARACTERS
     };
 
-    // Autoreleased, or null for a negative size. The background may be null.
+    // Autoreleased, or null for a negative or NaN size. The background may be null.
     static EditBox* create(const Size& size, Scale9Sprite* normalSprite);
     ~EditBox() override;
 
     std::string getDescription() const override;
 
+    // False for a negative or NaN size; the box is then still whole, empty-sized and usable.
     bool initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* normal9SpriteBg);
 
     // Not retained: the delegate must outlive the box or be reset first.
@@ -76,6 +80,9 @@ public:
     bool isEditing() const { return _editing; }
     // The caret, in characters from the start.
     size_t getCursorPosition() const { return _caret; }
+    // The selected characters [start, end); empty (start == end == caret) when none is.
+    size_t getSelectionStart() const { return std::min(_anchor, _caret); }
+    size_t getSelectionEnd() const { return std::max(_anchor, _caret); }
     Label* getTextRenderer() const { return _textLabel; }
     Label* getPlaceholderRenderer() const { return _placeholderLabel; }
 
@@ -103,11 +110,20 @@ protected:
     InputFlag _editBoxInputFlag = InputFlag::INITIAL_CAPS_ALL_CHARACTERS;
 
 private:
-    // Inserts at the caret what fits the maximum length, dropping control characters.
+    // A press time that no double-click can follow.
+    static constexpr double kLongAgo = -1e300;
+
+    // Puts what fits the maximum length in place of the selection or at the caret,
+    // dropping control characters.
     void insertAtCaret(const std::string& utf8);
-    void eraseCharacter(size_t index);
+    // Removes characters [from, to) and leaves the caret there.
+    void eraseRange(size_t from, size_t to);
     void textChanged();
-    void moveCaret(size_t index);
+    // With extend, the selection runs from its anchor to the new caret; otherwise none is left.
+    void moveCaret(size_t index, bool extend = false);
+    bool hasSelection() const { return _anchor != _caret; }
+    // Whether this press, with the one before, makes a double-click.
+    bool isDoubleClick(const Vec2& location);
     size_t caretIndexAt(float localX) const;
     void updateDisplay();
     // Watches presses elsewhere while editing, from in front of the whole tree.
@@ -119,16 +135,22 @@ private:
     Label* _textLabel = nullptr;
     Label* _placeholderLabel = nullptr;
     LayerColor* _caretNode = nullptr;
+    LayerColor* _selectionNode = nullptr;
     Node* _outsideWatcher = nullptr;
     std::string _text;
     std::string _placeholder;
     std::string _fontName;
     int _fontSize = 20;
     size_t _caret = 0;
+    // The other end of the selection; equal to the caret when nothing is selected.
+    size_t _anchor = 0;
     // Where a click that starts editing puts the caret; past the end means the end.
     size_t _caretOnAttach = SIZE_MAX;
     float _scroll = 0.f;
     double _blinkStart = 0.0;
+    // When and where the last press that could begin a double-click landed.
+    double _lastPressTime = kLongAgo;
+    Vec2 _lastPressLocation;
     bool _editing = false;
     int _maxLength = -1;
     InputMode _inputMode = InputMode::ANY;

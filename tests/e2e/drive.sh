@@ -19,7 +19,8 @@ log="$workdir/sprindle.log"
 # Form layout in window pixels (origin top-left): the edit box and the convert button.
 EDIT_X=240 EDIT_Y=154
 BUTTON_X=240 BUTTON_Y=236
-WAIT_STEPS=80  # tenths of a second to wait for a message
+WAIT_STEPS=80    # tenths of a second to wait for a message
+READY_STEPS=300  # tenths of a second to wait for the form to show
 
 (cd "$workdir" && exec "$binary" >"$log" 2>&1) &
 pid=$!
@@ -28,7 +29,22 @@ if ! win=$(wait_window Sprindle "$pid"); then
     cat "$log" >&2
     exit 1
 fi
-sleep 0.3
+# The window exists before it shows the form; input sent earlier can be lost.
+ready=""
+for _ in $(seq 1 "$READY_STEPS"); do
+    if grep -q '^GLViewImpl: first frame presented$' "$log" 2>/dev/null; then
+        ready=yes
+        break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$ready" ]; then
+    echo "drive: the program never showed its form" >&2
+    cat "$log" >&2
+    kill "$pid" 2>/dev/null
+    exit 1
+fi
 
 messages() { grep -c '^MessageBox: ' "$log" 2>/dev/null || true; }
 
@@ -36,8 +52,7 @@ for name in "$@"; do
     before=$(messages)
     xdotool mousemove --window "$win" "$EDIT_X" "$EDIT_Y" click 1
     sleep 0.1
-    xdotool key End
-    xdotool key --repeat 100 --delay 2 BackSpace
+    xdotool key ctrl+a BackSpace
     [ -n "$name" ] && xdotool type --delay 15 -- "$name"
     xdotool mousemove --window "$win" "$BUTTON_X" "$BUTTON_Y" click 1
     shown=""

@@ -60,8 +60,12 @@ protected:
         view->setDesignResolutionSize(480, 320, cocos2d::ResolutionPolicy::NO_BORDER);
         return view;
     }
-    // One frame of the main loop.
-    void frame() { cocos2d::Director::getInstance()->mainLoop(); }
+    // One frame of the main loop that draws: tests change the scene directly, not by input,
+    // so they ask for the redraw that input would have asked for.
+    void frame() {
+        cocos2d::Director::getInstance()->requestRedraw();
+        cocos2d::Director::getInstance()->mainLoop();
+    }
 
     cocos2d::HeadlessView* view = nullptr;
 };

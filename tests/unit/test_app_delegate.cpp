@@ -78,7 +78,8 @@ TEST_F(AppDelegateTest, EntryReturnsZeroAfterTheLoopEnds) {
     view->closeAfterFrames(3);
     view->retain();
     EXPECT_EQ(runSprindle(), 0);
-    EXPECT_EQ(view->getPresentedFrames(), 3u);
+    // Three frames ran; only the first had anything new to show.
+    EXPECT_EQ(view->getPresentedFrames(), 1u);
     EXPECT_EQ(Director::getInstance()->getOpenGLView(), nullptr);  // released on the way out
     EXPECT_EQ(view->getReferenceCount(), 1u);
     view->release();

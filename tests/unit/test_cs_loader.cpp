@@ -386,7 +386,10 @@ TEST_F(CSLoaderTest, FormHoldsTheFieldAndTheButtonAsDirectChildren) {
     EXPECT_FALSE(field->getPlaceHolder().empty());
     EXPECT_TRUE(field->isMaxLengthEnabled());
     EXPECT_GT(field->getMaxLength(), 0);
-    EXPECT_EQ(field->getCustomSize(), Size(300, 36));
+    // The field covers the white box drawn for it, so that a click anywhere on it lands.
+    Node* drawnBox = root->getChildByName("Panel_InputBox");
+    ASSERT_NE(drawnBox, nullptr);
+    EXPECT_EQ(field->getBoundingBox(), drawnBox->getBoundingBox());
     EXPECT_NE(field->getTextColor(), field->getPlaceHolderColor());
 
     auto* button = dynamic_cast<ui::Button*>(root->getChildByName("Button_True"));

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <functional>
+
 #include "2d/Scene.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
@@ -108,6 +111,72 @@ TEST_F(DirectorTest, FrameCoordinatesMapToWorldWithYUp) {
     p = view->frameToWorld(960, 0);
     EXPECT_FLOAT_EQ(p.x, 480);
     EXPECT_FLOAT_EQ(p.y, 320);
+}
+
+// A frame draws and presents only when something may have changed on screen; the queue
+// still runs and the pool still drains in every frame.
+class IdleFrameTest : public testsupport::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        Director::getInstance()->setClock([this] { return now; });
+        Director::getInstance()->runWithScene(Scene::create());
+        Director::getInstance()->mainLoop();
+    }
+    // Whether one frame of the main loop presented.
+    bool presents() {
+        const unsigned long long before = view->getPresentedFrames();
+        Director::getInstance()->mainLoop();
+        return view->getPresentedFrames() > before;
+    }
+    double now = 100.0;
+    CustomCommand command;
+};
+
+TEST_F(IdleFrameTest, DrawsOnlyAfterSomethingChanged) {
+    auto* director = Director::getInstance();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool draws;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a hover without a press", [this] { view->handleMouseMove(10, 10); }, false},
+        {"a press and release", [this] { view->handleMousePress(10, 10); view->handleMouseRelease(10, 10); }, true},
+        {"a key", [this] { view->handleKey(KeyCode::KEY_A, true, false, false); }, true},
+        {"typed text", [this] { view->handleText("a"); }, true},
+        {"a resize", [this] { view->setFrameSize(480, 320); }, true},
+        {"queued render work", [this, director] { director->getRenderer()->addCommand(&command); }, true},
+        {"a box", [director] { director->setNotificationNode(Node::create()); }, true},
+        {"the box goes", [director] { director->setNotificationNode(nullptr); }, true},
+        {"a new scene", [director] { director->runWithScene(Scene::create()); }, true},
+        {"a redraw asked for", [director] { director->requestRedraw(); }, true},
+        {"coming back to the foreground", [director] { director->startAnimation(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(director->isRedrawDue(), c.draws);
+        EXPECT_EQ(director->getIdleWait() == 0.0, c.draws);
+        EXPECT_EQ(presents(), c.draws);
+        EXPECT_FALSE(presents());  // and then nothing more
+        EXPECT_TRUE(std::isinf(director->getIdleWait()));
+    }
+}
+
+TEST_F(IdleFrameTest, ATimedRedrawComesDueAtItsTimeOnce) {
+    auto* director = Director::getInstance();
+    director->requestRedrawAt(director->getTotalTime() + 0.5);
+    director->requestRedrawAt(director->getTotalTime() + 2.0);  // the earlier one stands
+    EXPECT_DOUBLE_EQ(director->getIdleWait(), 0.5);
+    now += 0.25;
+    EXPECT_DOUBLE_EQ(director->getIdleWait(), 0.25);
+    EXPECT_FALSE(presents());
+    now += 0.25;
+    EXPECT_EQ(director->getIdleWait(), 0.0);
+    EXPECT_TRUE(presents());
+    EXPECT_FALSE(presents());
+    EXPECT_TRUE(std::isinf(director->getIdleWait()));
 }
 
 }  // namespace

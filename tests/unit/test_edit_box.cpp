@@ -1,5 +1,7 @@
 #include "ui/EditBox.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,10 +35,15 @@ struct Step {
     enum Kind { TYPE, KEY, PASTE } kind;
     std::string text;
     KeyCode key = KeyCode::KEY_NONE;
+    bool ctrl = false, shift = false;
 };
 Step type(const std::string& text) { return {Step::TYPE, text}; }
 Step press(KeyCode key) { return {Step::KEY, "", key}; }
+Step shifted(KeyCode key) { return {Step::KEY, "", key, false, true}; }
+Step ctrl(KeyCode key) { return {Step::KEY, "", key, true, false}; }
 Step paste(const std::string& clipboard) { return {Step::PASTE, clipboard}; }
+
+const Color4B kSelectionColour(173, 214, 255, 255);
 
 class EditBoxTest : public testsupport::HeadlessTest {
 protected:
@@ -56,7 +63,7 @@ protected:
     void run(const Step& step) {
         switch (step.kind) {
             case Step::TYPE: view->handleText(step.text); break;
-            case Step::KEY: uitest::key(view, step.key); break;
+            case Step::KEY: uitest::key(view, step.key, step.ctrl, step.shift); break;
             case Step::PASTE:
                 view->setClipboardString(step.text);
                 uitest::key(view, KeyCode::KEY_V, true);
@@ -132,6 +139,178 @@ TEST_F(EditBoxTest, EditingTable) {
         EXPECT_EQ(box->getCursorPosition(), c.caret);
         box->removeFromParent();
     }
+}
+
+TEST_F(EditBoxTest, SelectionTable) {
+    using K = KeyCode;
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";  // 日本
+    const std::string go = "\xE8\xAA\x9E";                 // 語
+    struct Case {
+        const char* name;
+        std::string initial;
+        int maxLength;
+        std::vector<Step> steps;
+        std::string text;
+        size_t start, end;  // the selection afterwards; equal: none, the caret there
+    } cases[] = {
+        {"shift+left selects leftwards", "abcd", -1, {shifted(K::KEY_LEFT_ARROW), shifted(K::KEY_LEFT_ARROW)}, "abcd",
+         2, 4},
+        {"shift+home selects to the start", "abcd", -1, {press(K::KEY_LEFT_ARROW), shifted(K::KEY_HOME)}, "abcd", 0, 3},
+        {"shift+end selects to the end", "abcd", -1,
+         {press(K::KEY_HOME), press(K::KEY_RIGHT_ARROW), shifted(K::KEY_END)}, "abcd", 1, 4},
+        {"shift+left after shift+right shrinks it", "abcd", -1,
+         {press(K::KEY_HOME), shifted(K::KEY_RIGHT_ARROW), shifted(K::KEY_RIGHT_ARROW), shifted(K::KEY_LEFT_ARROW)},
+         "abcd", 0, 1},
+        {"ctrl+a selects everything", "abc", -1, {press(K::KEY_HOME), ctrl(K::KEY_A)}, "abc", 0, 3},
+        {"A without ctrl selects nothing", "ab", -1, {press(K::KEY_A)}, "ab", 2, 2},
+        {"typing replaces it", "abcd", -1, {shifted(K::KEY_LEFT_ARROW), shifted(K::KEY_LEFT_ARROW), type("X")}, "abX",
+         3, 3},
+        {"pasting replaces it", "old name", -1, {ctrl(K::KEY_A), paste("new")}, "new", 3, 3},
+        {"backspace removes it", "abcd", -1, {press(K::KEY_LEFT_ARROW), shifted(K::KEY_HOME), press(K::KEY_BACKSPACE)},
+         "d", 0, 0},
+        {"delete removes it", "abcd", -1,
+         {press(K::KEY_HOME), press(K::KEY_RIGHT_ARROW), shifted(K::KEY_END), press(K::KEY_DELETE)}, "a", 1, 1},
+        {"it spans whole multi-byte characters", nihon + go, -1,
+         {shifted(K::KEY_LEFT_ARROW), shifted(K::KEY_LEFT_ARROW), press(K::KEY_BACKSPACE)}, "\xE6\x97\xA5", 1, 1},
+        {"left collapses it to its start", "abcd", -1, {shifted(K::KEY_HOME), press(K::KEY_LEFT_ARROW), type("x")},
+         "xabcd", 1, 1},
+        {"right collapses it to its end", "abcd", -1,
+         {press(K::KEY_HOME), shifted(K::KEY_RIGHT_ARROW), shifted(K::KEY_RIGHT_ARROW), press(K::KEY_RIGHT_ARROW),
+          type("x")},
+         "abxcd", 3, 3},
+        {"a replacement makes room in the max length", "abcd", 4, {ctrl(K::KEY_A), type("vwxyz")}, "vwxy", 4, 4},
+        {"nothing printable keeps it", "ab", -1, {ctrl(K::KEY_A), type("\t")}, "ab", 0, 2},
+        {"an empty paste keeps it", "ab", -1, {ctrl(K::KEY_A), paste("")}, "ab", 0, 2},
+        {"a plain arrow ends it", "ab", -1, {ctrl(K::KEY_A), press(K::KEY_END)}, "ab", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditBox* box = makeBox();
+        box->setText(c.initial.c_str());
+        box->setMaxLength(c.maxLength);
+        uitest::click(view, inside);
+        ASSERT_TRUE(box->isEditing());
+        for (const Step& step : c.steps) run(step);
+        EXPECT_EQ(std::string(box->getText()), c.text);
+        EXPECT_EQ(box->getSelectionStart(), c.start);
+        EXPECT_EQ(box->getSelectionEnd(), c.end);
+        box->removeFromParent();
+    }
+}
+
+TEST_F(EditBoxTest, ReplacingASelectionIsOneChangeAndEndingEditingDropsIt) {
+    EditBox* box = makeBox();
+    box->setText("abc");
+    uitest::click(view, inside);
+    uitest::key(view, KeyCode::KEY_A, true);
+    view->handleText("x");
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"begin", "changed:x"}));
+    uitest::key(view, KeyCode::KEY_A, true);
+    uitest::key(view, KeyCode::KEY_ENTER);
+    EXPECT_EQ(box->getSelectionStart(), box->getSelectionEnd());
+    uitest::click(view, inside);
+    view->handleText("y");  // appended, not in place of a forgotten selection
+    EXPECT_STREQ(box->getText(), "xy");
+}
+
+TEST_F(EditBoxTest, DoubleClickSelectsTheWholeText) {
+    double now = 10.0;
+    Director::getInstance()->setClock([&] { return now; });
+    const std::string name = "name.plist";
+    struct Case {
+        const char* name;
+        double gap;      // seconds between the two presses
+        float distance;  // pixels between them
+        bool third;      // a third quick press follows
+        bool selected;
+    } cases[] = {
+        {"two quick presses at one place", 0.2, 0, false, true},
+        {"a slight tremble", 0.2, 2, false, true},
+        {"too slow", 0.6, 0, false, false},
+        {"too far apart", 0.2, 10, false, false},
+        {"a third press places the caret", 0.2, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditBox* box = makeBox();
+        box->setText(name.c_str());
+        const Vec2 first(150, 160);
+        uitest::click(view, first);
+        ASSERT_TRUE(box->isEditing());
+        now += c.gap;
+        uitest::click(view, first + Vec2(c.distance, 0));
+        if (c.third) uitest::click(view, first);
+        EXPECT_EQ(box->getSelectionEnd() - box->getSelectionStart(), c.selected ? name.size() : 0u);
+        box->removeFromParent();
+        frame();  // the box ends editing and goes
+        now += 1.0;
+    }
+}
+
+TEST_F(EditBoxTest, SelectionIsDrawnBehindTheSelectedCharactersOnly) {
+    EditBox* box = makeBox();
+    box->setText("abcd");
+    uitest::click(view, inside);
+    auto highlighted = [this](int& minX, int& maxX) {
+        frame();
+        RenderTarget& fb = view->getFrameBuffer();
+        int n = 0;
+        minX = 480, maxX = -1;
+        for (int y = 0; y < fb.height(); ++y)
+            for (int x = 0; x < fb.width(); ++x)
+                if (uitest::pixel(fb, x, y) == kSelectionColour) {
+                    ++n;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        return n;
+    };
+    int minX = 0, maxX = 0;
+    EXPECT_EQ(highlighted(minX, maxX), 0);
+    uitest::key(view, KeyCode::KEY_HOME);
+    uitest::key(view, KeyCode::KEY_RIGHT_ARROW);
+    uitest::key(view, KeyCode::KEY_RIGHT_ARROW, false, true);
+    uitest::key(view, KeyCode::KEY_RIGHT_ARROW, false, true);  // "bc"
+    EXPECT_GT(highlighted(minX, maxX), 0);
+    Label* text = box->getTextRenderer();
+    EXPECT_GE(minX, 144 + static_cast<int>(text->getStringAdvance(1)) - 1);
+    EXPECT_LE(maxX, 144 + static_cast<int>(text->getStringAdvance(3)) + 1);
+    uitest::key(view, KeyCode::KEY_ENTER);
+    EXPECT_EQ(highlighted(minX, maxX), 0);
+}
+
+TEST_F(EditBoxTest, CaretBlinkAsksForTheFramesThatShowIt) {
+    double now = 10.0;
+    auto* director = Director::getInstance();
+    director->setClock([&] { return now; });
+    makeBox();
+    auto caretShown = [&] { return uitest::litPixels(view->getFrameBuffer(), 140, 145, 340, 175) > 0; };
+    auto presents = [&] {
+        const unsigned long long before = view->getPresentedFrames();
+        director->mainLoop();
+        return view->getPresentedFrames() > before;
+    };
+    uitest::click(view, inside);
+    EXPECT_TRUE(presents());
+    EXPECT_TRUE(caretShown());
+    EXPECT_DOUBLE_EQ(director->getIdleWait(), 0.5);
+    now += 0.3;
+    EXPECT_FALSE(presents());  // nothing changed yet
+    now += 0.2;
+    EXPECT_TRUE(presents());
+    EXPECT_FALSE(caretShown());
+    now += 0.5;
+    EXPECT_TRUE(presents());
+    EXPECT_TRUE(caretShown());
+
+    uitest::key(view, KeyCode::KEY_ENTER);
+    EXPECT_TRUE(presents());
+    EXPECT_FALSE(caretShown());
+    now += 1.0;
+    presents();  // a blink that was asked for before editing ended
+    EXPECT_TRUE(std::isinf(director->getIdleWait()));
+    now += 1.0;
+    EXPECT_FALSE(presents());
 }
 
 TEST_F(EditBoxTest, DelegateHearsBeginChangesEndThenReturn) {

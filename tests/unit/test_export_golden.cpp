@@ -50,7 +50,10 @@ TEST_F(ExportGoldenTest, RotatedAndTrimmedFramesComeOutAsTheOriginals) {
     for (const char* sheet : {"format2", "format2_binary", "format3", "format3_binary"}) {
         expectOriginals(kSheets + sheet + ".plist", sheet, kSheets + "originals");
     }
-    EXPECT_EQ(messages(), std::vector<std::string>(4, "Success!"));
+    for (const char* sheet : {"polygon", "polygon_binary"}) {
+        expectOriginals(kSheets + sheet + ".plist", sheet, kSheets + "polygon_originals");
+    }
+    EXPECT_EQ(messages(), std::vector<std::string>(6, "Success!"));
 }
 
 TEST_F(ExportGoldenTest, TheShippedSampleComesOutAsItsOriginalsPngAndJpeg) {

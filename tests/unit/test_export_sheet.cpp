@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <iterator>
+#include <map>
 
 #include "ExportSupport.h"
 #include "base/MessageBox.h"
@@ -84,13 +85,13 @@ TEST_F(ExportSheetTest, MissingTextureStopsBeforeAnything) {
     LogCapture log;
     layer->ExportSheet("input/lost.plist", "output/lost/");
     EXPECT_EQ(queued(), 0u);
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines.back(), "cocos2d: SpriteFrameCache: Couldn't load texture");
+    ASSERT_GE(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[log.lines.size() - 2], "cocos2d: SpriteFrameCache: Couldn't load texture");
     EXPECT_TRUE(log.contains("cocos2d: SpriteFrameCache: Trying to use file input/lost.png as texture"));
     EXPECT_FALSE(log.contains("ImageSaveDir"));
     frame();
     EXPECT_FALSE(fs::exists("output/lost"));
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(messages(), (std::vector<std::string>{"The texture input/lost.png cannot be loaded."}));
 }
 
 TEST_F(ExportSheetTest, MissingNamedTextureLogsOnlyTheFailure) {
@@ -100,32 +101,6 @@ TEST_F(ExportSheetTest, MissingNamedTextureLogsOnlyTheFailure) {
     EXPECT_FALSE(log.contains("Trying to use file"));
     EXPECT_TRUE(log.contains("cocos2d: SpriteFrameCache: Couldn't load texture"));
     EXPECT_FALSE(fs::exists("output/gone"));
-}
-
-TEST_F(ExportSheetTest, NoUsableFramesMakeTheFolderButNoBox) {
-    const struct {
-        const char* name;
-        const char* framesXml;  // the value of "frames"
-    } cases[] = {
-        {"empty", "<dict></dict>"},
-        {"notadict", "<string>frames</string>"},
-        {"unknown", "<dict><key>a.png</key><string>x</string><key>b.png</key><integer>3</integer></dict>"},
-    };
-    ASSERT_TRUE(writePng(patternTexture(8, 8, 0), "input/t.png"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::ofstream(std::string("input/") + c.name + ".plist")
-            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key>" << c.framesXml
-            << "<key>metadata</key><dict>" << formatTwo("t.png") << "</dict></dict></plist>";
-        LogCapture log;
-        layer->ExportSheet(std::string("input/") + c.name + ".plist", std::string("output/") + c.name + "/");
-        EXPECT_EQ(queued(), 0u);
-        EXPECT_TRUE(log.contains(std::string("ImageSaveDir: output/") + c.name + "/"));
-        frame();
-        EXPECT_TRUE(fs::is_directory(std::string("output/") + c.name));
-        EXPECT_TRUE(fs::is_empty(std::string("output/") + c.name));
-    }
-    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(ExportSheetTest, NameDecidesFormatAndAlpha) {
@@ -164,51 +139,54 @@ TEST_F(ExportSheetTest, NameDecidesFormatAndAlpha) {
     }
 }
 
-TEST_F(ExportSheetTest, BoxOnceAfterEveryStepWhenTheLastEntryIsSaved) {
-    sheet("three", {"a.png", "b.png", "c.jpg"}, formatTwo("three.png"), "three.png");
-    std::vector<bool> filesAtBox;
-    setMessagePresenter([&](const std::string&, const std::string&) {
-        for (const char* f : {"a.png", "b.png", "c.jpg"}) filesAtBox.push_back(fs::exists(std::string("output/three/") + f));
-    });
-    convert("three");
-    setMessagePresenter(nullptr);
-    ASSERT_EQ(getShownMessages().size(), 1u);
-    EXPECT_EQ(getShownMessages()[0].message, "Success!");
-    EXPECT_EQ(getShownMessages()[0].title, "");
-    EXPECT_EQ(filesAtBox, (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(queued(), 0u);  // every command ran once and was deleted by its step
-}
-
-TEST_F(ExportSheetTest, NoBoxWhenTheLastEntryIsSkipped) {
-    // Find names that the dictionary walks with the unsupported one last.
-    for (const char* lastKind : {"unsupported", "nosprite"}) {
-        SCOPED_TRACE(lastKind);
+// One box for each press, shown after the last save step, wherever the skipped names lie.
+TEST_F(ExportSheetTest, OneBoxAfterEveryStepWhereverSkippedNamesLie) {
+    const struct {
+        const char* label;
+        std::vector<std::string> saved;
+        const char* skipped;  // "": none; walked first or last as `skippedLast` says
+        bool skippedLast;
+    } cases[] = {
+        {"all saved", {"a.png", "b.png", "c.jpg"}, "", false},
+        {"skipped entry first", {"a.png", "b.png"}, "notes", false},
+        {"skipped entry last", {"a.png", "b.png"}, "notes", true},
+        {"nothing but skipped names", {}, "notes", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
         clearShownMessages();
-        std::string sheetName = std::string("last_") + lastKind;
-        std::string odd;
-        for (int i = 0; i < 200 && odd.empty(); ++i) {
-            std::string candidate = "odd" + std::to_string(i) + (std::string(lastKind) == "unsupported" ? ".txt" : ".png");
-            sheet(sheetName, {candidate, "a.png", "b.png"}, formatTwo("t.png"), "t.png");
-            if (walkOrder(sheetName).back() == candidate) odd = candidate;
-        }
-        ASSERT_FALSE(odd.empty());
-        if (std::string(lastKind) == "nosprite") {
-            // The last entry's value is no frame the cache can use.
-            std::string path = "input/" + sheetName + ".plist", text;
-            {
-                std::ifstream in(path);
-                text.assign(std::istreambuf_iterator<char>(in), {});
+        fs::remove_all("output");
+        std::vector<std::string> names = c.saved;
+        std::string skipped;
+        if (*c.skipped) {
+            // The first candidate that the dictionary walks where the case wants it.
+            for (int i = 0; i < 400 && skipped.empty(); ++i) {
+                names = c.saved;
+                const std::string candidate = c.skipped + std::to_string(i / 2) + ".txt";
+                names.insert(i % 2 ? names.begin() : names.end(), candidate);
+                sheet("box", names, formatTwo("box.png"), "box.png");
+                const auto order = walkOrder("box");
+                if ((c.skippedLast ? order.back() : order.front()) == candidate) skipped = candidate;
             }
-            size_t at = text.find("<key>" + odd + "</key>") + odd.size() + 11;
-            text.replace(at, text.find("</dict>", at) + 7 - at, "<string>none</string>");
-            std::ofstream(path) << text;
-            ASSERT_EQ(walkOrder(sheetName).back(), odd);
+            ASSERT_FALSE(skipped.empty());
+        } else {
+            sheet("box", names, formatTwo("box.png"), "box.png");
         }
-        convert(sheetName);
-        EXPECT_TRUE(fs::exists("output/" + sheetName + "/a.png"));
-        EXPECT_TRUE(fs::exists("output/" + sheetName + "/b.png"));
-        EXPECT_FALSE(fs::exists("output/" + sheetName + "/" + odd));
-        EXPECT_TRUE(messages().empty());
+        std::vector<bool> filesAtBox;
+        setMessagePresenter([&](const std::string&, const std::string&) {
+            for (const auto& f : c.saved) filesAtBox.push_back(fs::exists("output/box/" + f));
+        });
+        LogCapture log;
+        convert("box");
+        setMessagePresenter(nullptr);
+        EXPECT_EQ(messages(), (std::vector<std::string>{"Success!"}));
+        EXPECT_EQ(getShownMessages()[0].title, "");
+        EXPECT_EQ(filesAtBox, std::vector<bool>(c.saved.size(), true));
+        if (!skipped.empty()) {
+            EXPECT_TRUE(log.contains("Only PNG and JPG format are supported now! " + skipped));
+            EXPECT_FALSE(fs::exists("output/box/" + skipped));
+        }
+        EXPECT_EQ(queued(), 0u);  // every command ran once and was deleted by its step
     }
 }
 
@@ -265,31 +243,181 @@ TEST_F(ExportSheetTest, SheetRepackedOnDiskIsReadAgain) {
     EXPECT_EQ(after.pixels, crop(repacked, 8, 20, 16, 4).pixels);
 }
 
-TEST_F(ExportSheetTest, FailedWritesAreCountedInTheLastBox) {
-    sheet("blocked", {"in/a.png", "b.png"}, formatTwo("blocked.png"), "blocked.png");
-    fs::create_directories("output/blocked");
-    std::ofstream("output/blocked/in") << "a file where a folder should be";
-    LogCapture log;
-    convert("blocked");
-    EXPECT_TRUE(log.contains("output/blocked/in/a.png"));
-    EXPECT_TRUE(fs::exists("output/blocked/b.png"));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"1 of 2 frames could not be saved; see the log."}));
+// One frame that cannot be saved beside one that can: the box counts it and says why.
+TEST_F(ExportSheetTest, EachReasonAFrameCannotBeSavedIsCounted) {
+    const std::string absolute = dir + "/abs.png";
+    const struct {
+        const char* label;
+        FrameSpec bad;
+        std::string metadata;   // "": format 2 on t.png
+        const char* shownName;  // as the box writes it
+        std::string reason;
+        std::string mustNotExist;
+    } cases[] = {
+        {"write fails", {"in/a.png", 0, 0, 4, 4}, "", "in/a.png", "cannot create folder 'output/case/in'", ""},
+        {"disk full", {"full.png", 0, 0, 4, 4}, "", "full.png", "write failed (No space left on device)", ""},
+        {"leads outside", {"../up.png", 0, 0, 4, 4}, "", "../up.png", "the name leads outside the output folder",
+         "output/up.png"},
+        {"absolute", {absolute, 0, 0, 4, 4}, "", absolute.c_str(), "the name leads outside the output folder",
+         absolute},
+        {"backslash", {"a\\b.png", 0, 0, 4, 4}, "", "a\\b.png", "the name leads outside the output folder",
+         "output/case/a\\b.png"},
+        {"drive prefix", {"C:x.png", 0, 0, 4, 4}, "", "C:x.png", "the name leads outside the output folder",
+         "output/case/C:x.png"},
+        {"control character", {"a\tb.png", 0, 0, 4, 4}, "", "a\\tb.png", "the name holds a control character",
+         "output/case/a\tb.png"},
+        {"refused by the reader", {"far.png", 100, 0, 4, 4}, "", "far.png", "lies outside the 64x64 texture", ""},
+        {"no render target", {"huge.png", 0, 0, 4, 4, 10000, 10000}, "", "huge.png",
+         "no render target of 10000 x 10000 pixels can be made", ""},
+        {"sheet refused as a whole",
+         {"a.png", 0, 0, 4, 4},
+         "<key>format</key><integer>7</integer><key>textureFileName</key><string>t.png</string>",
+         "a.png",
+         "format '7' is not supported (0 to 3)",
+         ""},
+    };
+    ASSERT_TRUE(writePng(patternTexture(64, 64, 4), "input/t.png"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        clearShownMessages();
+        fs::remove_all("output");
+        fs::create_directories("output/case");
+        std::ofstream("output/case/in") << "a file where a folder should be";
+        fs::create_symlink("/dev/full", "output/case/full.png");
+        const bool wholeSheet = !c.metadata.empty();
+        std::vector<FrameSpec> frames = {c.bad};
+        if (!wholeSheet) frames.push_back({"ok.png", 0, 8, 16, 4});
+        writeSheet("input/case.plist", frames, wholeSheet ? c.metadata : formatTwo("t.png"));
+        convert("case");
+        const std::string counted = wholeSheet ? "1 of 1 frame" : "1 of 2 frames";
+        EXPECT_EQ(messages(), (std::vector<std::string>{counted + " could not be saved (first: " + c.shownName +
+                                                        ": " + c.reason + ")."}));
+        if (!wholeSheet) {
+            EXPECT_TRUE(fs::exists("output/case/ok.png"));
+        }
+        if (!c.mustNotExist.empty()) {
+            EXPECT_FALSE(fs::exists(c.mustNotExist));
+        }
+    }
 }
 
-TEST_F(ExportSheetTest, NamesThatLeaveTheOutputFolderAreSkipped) {
-    std::string absolute = dir + "/abs.png";
-    const std::vector<std::string> unsafe = {absolute, "../up.png", "a/../../b.png", "a\\b.png", "C:x.png", ".."};
-    std::vector<std::string> names = unsafe;
-    names.push_back("ok.png");
-    sheet("unsafe", names, formatTwo("unsafe.png"), "unsafe.png");
+TEST_F(ExportSheetTest, FailuresOfEveryKindAddUpAndTheFirstMetIsNamed) {
+    ASSERT_TRUE(writePng(patternTexture(64, 64, 4), "input/t.png"));
+    const std::map<std::string, std::string> atConversion = {
+        {"../up.png", "the name leads outside the output folder"},
+        {"a\tb.png", "the name holds a control character"},
+        {"far.png", "lies outside the 64x64 texture"},
+        {"huge.png", "no render target of 10000 x 10000 pixels can be made"},
+    };
+    writeSheet("input/all.plist",
+               {{"../up.png", 0, 0, 4, 4}, {"a\tb.png", 0, 0, 4, 4}, {"far.png", 100, 0, 4, 4},
+                {"huge.png", 0, 0, 4, 4, 10000, 10000}, {"in/a.png", 0, 0, 4, 4}, {"ok.png", 0, 8, 16, 4},
+                {"ok.jpg", 0, 12, 16, 4}, {"notes.txt", 0, 16, 4, 4}},
+               formatTwo("t.png"));
+    fs::create_directories("output/all");
+    std::ofstream("output/all/in") << "a file where a folder should be";
+    // The save steps run after the conversion, so a failed write is never the first met.
+    std::string first;
+    for (const auto& name : walkOrder("all"))
+        if (first.empty() && atConversion.count(name)) first = name;
+    convert("all");
+    const std::string shown = first == "a\tb.png" ? "a\\tb.png" : first;
+    EXPECT_EQ(messages(), (std::vector<std::string>{"5 of 7 frames could not be saved (first: " + shown + ": " +
+                                                    atConversion.at(first) + ")."}));
+    EXPECT_TRUE(fs::exists("output/all/ok.png"));
+    EXPECT_TRUE(fs::exists("output/all/ok.jpg"));
+}
+
+TEST_F(ExportSheetTest, WhenNothingCanStartTheBoxSaysWhy) {
+    const char* plain = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
+    const struct {
+        const char* name;
+        const char* sheet;  // the file's text; null: no sheet
+        bool texture;       // input/NAME.png is there
+        const char* message;
+        bool folder;  // the output folder is made (the texture loaded)
+    } cases[] = {
+        {"none", nullptr, false, "No sheet at input/none.plist.", false},
+        {"lone", nullptr, true, "No sheet at input/lone.plist.", true},
+        {"junk", "this is not a property list", true, "The sheet input/junk.plist cannot be read.", true},
+        {"junknotex", "this is not a property list", false, "The sheet input/junknotex.plist cannot be read.",
+         false},
+        {"bare", "<key>frames</key><dict><key>a.png</key><dict/></dict></dict></plist>", false,
+         "The texture input/bare.png cannot be loaded.", false},
+        {"nowhere",
+         "<key>frames</key><dict/><key>metadata</key><dict><key>textureFileName</key><string>gone.png</string>"
+         "</dict></dict></plist>",
+         false, "The texture input/gone.png cannot be loaded.", false},
+        {"empty", "<key>frames</key><dict/></dict></plist>", true, "The sheet input/empty.plist lists no frames.", true},
+        {"notadict", "<key>frames</key><string>frames</string></dict></plist>", true,
+         "The sheet input/notadict.plist lists no frames.", true},
+        {"noframes", "<key>metadata</key><dict/></dict></plist>", true,
+         "The sheet input/noframes.plist lists no frames.", true},
+    };
+    fs::create_directories("input");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearShownMessages();
+        const std::string name = c.name;
+        if (c.sheet) std::ofstream("input/" + name + ".plist") << (c.sheet[0] == '<' ? plain : "") << c.sheet;
+        if (c.texture) {
+            ASSERT_TRUE(writePng(patternTexture(8, 8, 0), "input/" + name + ".png"));
+        }
+        layer->ExportSheet("input/" + name + ".plist", "output/" + name + "/");
+        EXPECT_EQ(queued(), 0u);
+        EXPECT_EQ(messages(), (std::vector<std::string>{c.message}));  // shown during the press itself
+        frame();
+        EXPECT_EQ(messages().size(), 1u);
+        EXPECT_EQ(fs::is_directory("output/" + name), c.folder);
+    }
+}
+
+TEST_F(ExportSheetTest, ABrokenFrameIsNotWrittenWithThePixelsOfTheFrameThatAliasesIt) {
+    ASSERT_TRUE(writePng(patternTexture(64, 64, 6), "input/alias.png"));
+    const std::string body = "<key>spriteSize</key><string>{16,4}</string><key>spriteOffset</key><string>{0,0}"
+                             "</string><key>spriteSourceSize</key><string>{16,4}</string>";
+    std::ofstream("input/alias.plist")
+        << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
+           "<key>good.png</key><dict><key>textureRect</key><string>{{0,0},{16,4}}</string>"
+        << body
+        << "<key>aliases</key><array><string>bad.png</string></array></dict>"
+           "<key>bad.png</key><dict><key>textureRect</key><string>nope</string>"
+        << body
+        << "</dict></dict><key>metadata</key><dict><key>format</key><integer>3</integer>"
+           "<key>textureFileName</key><string>alias.png</string></dict></dict></plist>";
+    convert("alias");
+    EXPECT_TRUE(fs::exists("output/alias/good.png"));
+    EXPECT_FALSE(fs::exists("output/alias/bad.png"));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"1 of 2 frames could not be saved (first: bad.png: "
+                                                    "'textureRect' is not a rect {{x,y},{w,h}}: \"nope\")."}));
+}
+
+TEST_F(ExportSheetTest, TheEmptyNameIsReportedAsEmptyAndNotCounted) {
+    sheet("blank", {"", "ok.png"}, formatTwo("blank.png"), "blank.png");
     LogCapture log;
-    convert("unsafe");
-    for (const auto& n : unsafe) EXPECT_TRUE(log.contains("frame \"" + n + "\"")) << n;
-    EXPECT_FALSE(fs::exists(absolute));
-    EXPECT_FALSE(fs::exists("output/up.png"));
-    EXPECT_FALSE(fs::exists("b.png"));
-    EXPECT_FALSE(fs::exists("output/unsafe/a\\b.png"));
-    EXPECT_TRUE(fs::exists("output/unsafe/ok.png"));
+    convert("blank");
+    EXPECT_TRUE(log.contains("frame '': a frame needs a name (skipped)"));
+    EXPECT_FALSE(log.contains("outside"));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Success!"}));
+    EXPECT_TRUE(fs::exists("output/blank/ok.png"));
+}
+
+TEST_F(ExportSheetTest, ForgedLinesStayInsideTheirLine) {
+    sheet("forged", {"zz\nMessageBox: Success!", "yy\nMessageBox: Success!.png", "ok.png"}, formatTwo("forged.png"),
+          "forged.png");
+    LogCapture log;
+    convert("forged");
+    const std::string box = "1 of 2 frames could not be saved (first: yy\\nMessageBox: Success!.png: the name "
+                            "holds a control character).";
+    EXPECT_EQ(messages(), (std::vector<std::string>{box}));
+    std::vector<std::string> boxLines;
+    for (const auto& line : log.lines) {
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        if (line.rfind("MessageBox: ", 0) == 0) boxLines.push_back(line);
+    }
+    EXPECT_EQ(boxLines, (std::vector<std::string>{"MessageBox: " + box}));
+    EXPECT_TRUE(log.contains("Only PNG and JPG format are supported now! zz\\nMessageBox: Success!"));
+    EXPECT_TRUE(fs::exists("output/forged/ok.png"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "ExportSupport.h"
+#include "2d/Label.h"
 #include "2d/Scene.h"
 #include "app/Entry.h"
 #include "ui/Button.h"
@@ -72,7 +75,9 @@ TEST_F(SprindleFormTest, TheButtonConvertsTheTypedNameAsItStands) {
                                  " as texture"));
         EXPECT_TRUE(log.contains("cocos2d: SpriteFrameCache: Couldn't load texture"));
         frame();
+        EXPECT_EQ(messages().back(), std::string("No sheet at input/") + c.typed + ".plist.");
     }
+    clearShownMessages();
     // With the sheet there, the output folder is the typed name between "output/" and "/".
     ASSERT_TRUE(writePng(patternTexture(16, 16, 7), "input/ a b .png"));
     writeSheet("input/ a b .plist", {{"f.png", 0, 0, 4, 4}}, "-");
@@ -136,6 +141,77 @@ TEST_F(SprindleFormTest, BrokenFormsFailWithOneLineAndEndTheProgram) {
         used->release();
         installView(Size(480, 320));
     }
+}
+
+// WCAG's contrast ratio of two opaque colours, from their relative luminance.
+double contrastRatio(const Color3B& a, const Color3B& b) {
+    auto channel = [](uint8_t c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    auto luminance = [&](const Color3B& c) {
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What body text needs to be read without effort.
+constexpr double kMinimumTextContrast = 4.5;
+
+TEST_F(SprindleFormTest, PlaceholderAndFooterAreReadableOnTheirBackground) {
+    auto colourOf = [this](const char* name) {
+        Node* node = root()->getChildByName(name);
+        EXPECT_NE(node, nullptr) << name;
+        return node ? node->getColor() : Color3B::BLACK;
+    };
+    auto* footer = dynamic_cast<Label*>(root()->getChildByName("Text_Output"));
+    ASSERT_NE(footer, nullptr);
+    const Color4B placeholder = editBox()->getPlaceholderRenderer()->getTextColor();
+    const Color4B footerText = footer->getTextColor();
+    EXPECT_GE(contrastRatio(Color3B(placeholder.r, placeholder.g, placeholder.b), colourOf("Panel_InputBox")),
+              kMinimumTextContrast);
+    EXPECT_GE(contrastRatio(Color3B(footerText.r, footerText.g, footerText.b), colourOf("Panel_Background")),
+              kMinimumTextContrast);
+    EXPECT_EQ(placeholder.a, 255);
+    EXPECT_EQ(footerText.a, 255);
+}
+
+TEST_F(SprindleFormTest, AClickAnywhereOnTheWhiteBoxStartsEditing) {
+    show();
+    const Rect white = root()->getChildByName("Panel_InputBox")->getBoundingBox();
+    const Vec2 origin = root()->convertToWorldSpace(white.origin);
+    const float left = origin.x, bottom = origin.y, right = left + white.size.width, top = bottom + white.size.height;
+    const struct {
+        const char* name;
+        Vec2 at;
+        bool edits;
+    } cases[] = {
+        {"the middle", Vec2((left + right) / 2, (bottom + top) / 2), true},
+        {"the bottom-left corner", Vec2(left + 0.5f, bottom + 0.5f), true},
+        {"the top-right corner", Vec2(right - 0.5f, top - 0.5f), true},
+        {"the left rim", Vec2(left + 2, (bottom + top) / 2), true},
+        {"the top rim", Vec2((left + right) / 2, top - 2), true},
+        {"just left of it", Vec2(left - 1, (bottom + top) / 2), false},
+        {"just above it", Vec2((left + right) / 2, top + 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->handleMousePress(c.at.x, 320 - c.at.y);
+        view->handleMouseRelease(c.at.x, 320 - c.at.y);
+        EXPECT_EQ(editBox()->isEditing(), c.edits);
+        view->handleKey(KeyCode::KEY_ENTER, true, false, false);
+        frame();
+    }
+}
+
+TEST_F(SprindleFormTest, TheNameMayBeAsLongAsAFileName) {
+    show();
+    view->handleMousePress(240, 320 - 166);
+    view->handleMouseRelease(240, 320 - 166);
+    const std::string longest(255, 'n');
+    view->handleText(longest);
+    EXPECT_EQ(editBox()->getString(), longest);
 }
 
 }  // namespace

@@ -249,29 +249,109 @@ TEST_F(SpriteFrameCacheTest, AliasesNameTheSameFrame) {
     EXPECT_TRUE(logs.contains("frame 'b': alias 'shared' already names frame 'a'"));
 }
 
-TEST_F(SpriteFrameCacheTest, PolygonVerticesGoToContentSpaceAndUvsStayInTexels) {
+TEST_F(SpriteFrameCacheTest, AnAliasCannotTakeTheNameOfARefusedEntry) {
+    const std::string dir = tempDir();
+    writeImage(dir + "t.png", 16, 16);
+    const std::string frame3 = str("spriteSize", "{2,2}") + str("spriteOffset", "{0,0}") +
+                               str("spriteSourceSize", "{2,2}");
+    writeText(dir + "s.plist",
+              sheetText(entry("good.png", str("textureRect", "{{0,0},{2,2}}") + frame3 +
+                                              "<key>aliases</key><array><string>bad.png</string>"
+                                              "<string>other.png</string></array>") +
+                            entry("bad.png", str("textureRect", "nope") + frame3),
+                        "<key>metadata</key><dict><key>format</key><integer>3</integer>" +
+                            str("textureFileName", "t.png") + "</dict>"));
     testsupport::LogCapture logs;
-    cache()->addSpriteFramesWithFile(kSheets + "polygon.plist");
-    EXPECT_TRUE(logs.lines.empty());
-    // ell.png: 14x13, its trimmed 12x10 at (2,1) from the top-left, stored at (1,1).
-    SpriteFrame* ell = cache()->getSpriteFrameByName("ell.png");
-    ASSERT_NE(ell, nullptr);
-    ASSERT_TRUE(ell->hasPolygonInfo());
-    const PolygonInfo& p = ell->getPolygonInfo();
-    ASSERT_EQ(p.vertices.size(), 8u);
-    EXPECT_EQ(p.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
-    EXPECT_EQ(p.vertices[0].vertices, Vec2(2, 12));  // the trimmed top-left
-    EXPECT_EQ(p.vertices[2].vertices, Vec2(6, 2));
-    EXPECT_EQ(p.vertices[5].vertices, Vec2(14, 6));
-    EXPECT_EQ(p.vertices[0].texCoords, Vec2(1, 1));
-    EXPECT_EQ(p.vertices[2].texCoords, Vec2(5, 11));
-    EXPECT_EQ(p.vertices[0].colors, Color4B::WHITE);
-    // tee.png, stored turned: the sprite's top-left lies at the stored region's top-right.
-    SpriteFrame* tee = cache()->getSpriteFrameByName("tee.png");
-    ASSERT_TRUE(tee && tee->hasPolygonInfo() && tee->isRotated());
-    EXPECT_EQ(tee->getPolygonInfo().vertices[0].vertices, Vec2(1, 9));
-    EXPECT_EQ(tee->getPolygonInfo().vertices[0].texCoords, Vec2(23, 1));
-    EXPECT_FALSE(cache()->getSpriteFrameByName("gem.png")->hasPolygonInfo());
+    cache()->addSpriteFramesWithFile(dir + "s.plist");
+    SpriteFrame* good = cache()->getSpriteFrameByName("good.png");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("other.png"), good);
+    EXPECT_EQ(cache()->getSpriteFrameByName("bad.png"), nullptr);
+    EXPECT_TRUE(logs.contains("frame 'good.png': alias 'bad.png' names an entry of the sheet that cannot be used, ignored"));
+    EXPECT_EQ(cache()->getRefusedFrames(dir + "s.plist"),
+              (SpriteFrameCache::RefusedFrames{
+                  {"bad.png", "'textureRect' is not a rect {{x,y},{w,h}}: \"nope\""}}));
+}
+
+TEST_F(SpriteFrameCacheTest, TheEntriesASheetFileCouldNotUseAreToldWithTheirReasons) {
+    const std::string dir = tempDir();
+    writeImage(dir + "s.png", 16, 16);  // the texture of a sheet that names none
+    const std::string good = entry("a.png", format2("{{0,0},{4,4}}"));
+    const struct {
+        const char* label;
+        std::string frames, metadata;
+        SpriteFrameCache::RefusedFrames refused;
+    } cases[] = {
+        {"all usable", good, metadataFormat(2), {}},
+        {"entries refused",
+         good + entry("b.png", format2("{{20,0},{4,4}}")) + "<key>c.png</key><string>x</string>" +
+             entry("", format2("{{0,0},{4,4}}")),
+         metadataFormat(2),
+         {{"b.png", "lies outside the 16x16 texture"},
+          {"c.png", "is a string, not a dictionary"},
+          {"", "a frame needs a name"}}},
+        {"format unsupported", good + entry("b.png", format2("{{0,0},{4,4}}")), metadataFormat(9),
+         {{"a.png", "format '9' is not supported (0 to 3)"}, {"b.png", "format '9' is not supported (0 to 3)"}}},
+        {"texture undecodable", good,
+         "<key>metadata</key><dict><key>format</key><integer>2</integer>" + str("textureFileName", "junk.png") +
+             "</dict>",
+         {{"a.png", "the sheet's texture '" + dir + "junk.png' cannot be loaded"}}},
+        {"texture missing", good,
+         "<key>metadata</key><dict><key>format</key><integer>2</integer>" + str("textureFileName", "gone") +
+             "</dict>",
+         {{"a.png", "the sheet's texture '" + dir + "gone' is not found"}}},
+    };
+    writeText(dir + "junk.png", "not an image");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeText(dir + "s.plist", sheetText(c.frames, c.metadata));
+        testsupport::LogCapture logs;
+        cache()->addSpriteFramesWithFile(dir + "s.plist");
+        EXPECT_EQ(cache()->getRefusedFrames(dir + "s.plist"), c.refused);
+    }
+    EXPECT_TRUE(cache()->getRefusedFrames(dir + "never.plist").empty());
+}
+
+TEST_F(SpriteFrameCacheTest, PolygonVerticesAreInTheUntrimmedSpriteAndUvsInTheSheet) {
+    // A 100x80 sprite trimmed to 60x50 at left 30, top 10, stored upright and turned: the
+    // vertices are the same, the trim inside them; only the texel positions differ.
+    const struct {
+        const char* label;
+        const char* textureRect;
+        bool rotated;
+        const char* uvs;
+        std::vector<Vec2> texels;
+    } cases[] = {
+        {"upright", "{{200,300},{60,50}}", false, "200 300 260 300 260 350 200 350",
+         {Vec2(200, 300), Vec2(260, 300), Vec2(260, 350), Vec2(200, 350)}},
+        {"turned", "{{200,300},{50,60}}", true, "250 300 250 360 200 360 200 300",
+         {Vec2(250, 300), Vec2(250, 360), Vec2(200, 360), Vec2(200, 300)}},
+    };
+    // Content space: y up from the untrimmed sprite's lower-left corner.
+    const std::vector<Vec2> corners = {Vec2(30, 70), Vec2(90, 70), Vec2(90, 20), Vec2(30, 20)};
+    Texture2D* tex = texture(300, 400);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        cache()->removeSpriteFrames();
+        testsupport::LogCapture logs;
+        const std::string body =
+            str("textureRect", c.textureRect) + str("spriteSize", "{60,50}") + str("spriteOffset", "{10,5}") +
+            str("spriteSourceSize", "{100,80}") + "<key>textureRotated</key>" + (c.rotated ? "<true/>" : "<false/>") +
+            str("triangles", "0 1 2 0 2 3") + str("vertices", "30 10 90 10 90 60 30 60") + str("verticesUV", c.uvs);
+        cache()->addSpriteFramesWithDictionary(sheetXml(entry("p", body), metadataFormat(3)), tex, "poly.plist");
+        EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+        SpriteFrame* f = cache()->getSpriteFrameByName("p");
+        ASSERT_TRUE(f && f->hasPolygonInfo());
+        EXPECT_EQ(f->isRotated(), c.rotated);
+        const PolygonInfo& p = f->getPolygonInfo();
+        EXPECT_EQ(p.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+        ASSERT_EQ(p.vertices.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(p.vertices[i].vertices, corners[i]) << i;
+            EXPECT_EQ(p.vertices[i].texCoords, c.texels[i]) << i;
+            EXPECT_EQ(p.vertices[i].colors, Color4B::WHITE) << i;
+        }
+    }
 }
 
 TEST_F(SpriteFrameCacheTest, BrokenPolygonDataLeavesARectangle) {

@@ -27,9 +27,9 @@ inline void click(cocos2d::GLView* view, const cocos2d::Vec2& p) {
     press(view, p);
     release(view, p);
 }
-inline void key(cocos2d::GLView* view, cocos2d::KeyCode code, bool ctrl = false) {
-    view->handleKey(code, true, ctrl, false);
-    view->handleKey(code, false, ctrl, false);
+inline void key(cocos2d::GLView* view, cocos2d::KeyCode code, bool ctrl = false, bool shift = false) {
+    view->handleKey(code, true, ctrl, shift);
+    view->handleKey(code, false, ctrl, shift);
 }
 
 inline cocos2d::Color4B pixel(cocos2d::RenderTarget& target, int x, int y) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "2d/Label.h"
@@ -157,6 +158,26 @@ TEST_F(VelkEditBoxTest, PasswordSwitchUsesFlagsZeroAndFour) {
     }
     box->setInputFlag(Flag::PASSWORD);
     EXPECT_TRUE(box->isPasswordEnabled());
+}
+
+// The engine refuses such a size; the take-over goes on with the box it made, which must
+// take the rest of the field's look and stay usable.
+TEST_F(VelkEditBoxTest, RefusedSizeLeavesAnEmptySizedBoxThatWorks) {
+    for (const Size& size : {Size(-1, 36), Size(300, -36), Size(std::nanf(""), 36), Size(300, std::nanf(""))}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        field->setCustomSize(size);
+        testsupport::LogCapture log;
+        VelkEditBox* box = VelkEditBox::create(field, &delegate);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(log.contains("EditBox: cannot make a box of"));
+        EXPECT_EQ(box->getContentSize(), Size::ZERO);
+        EXPECT_FLOAT_EQ(box->getTextRenderer()->getSystemFontSize(), 20);
+        EXPECT_STREQ(box->getPlaceHolder(), "e.g. sample");
+        EXPECT_EQ(box->getParent(), form);
+        box->setString("still here");
+        EXPECT_EQ(box->getString(), "still here");
+        frame();
+    }
 }
 
 }  // namespace
