@@ -140,7 +140,7 @@ float Label::getStringAdvance(size_t count) const {
             break;
         }
     }
-    return static_cast<float>(advanceOf(0, end)) / 64.f;
+    return fixed26_6::toPixels(advanceOf(0, end));
 }
 
 void Label::wrapParagraph(size_t begin, size_t end, long maxWidth) {
@@ -185,7 +185,7 @@ void Label::layout() {
     _textureDirty = true;
     Size size;
     if (_font && !_codePoints.empty()) {
-        const long maxWidth = _dimensions.width > 0.f ? static_cast<long>(_dimensions.width * 64.f) : 0;
+        const long maxWidth = _dimensions.width > 0.f ? static_cast<long>(_dimensions.width * fixed26_6::kOne) : 0;
         size_t start = 0;
         for (size_t i = 0; i <= _codePoints.size(); ++i) {
             if (i == _codePoints.size() || _codePoints[i] == U'\n') {
@@ -195,7 +195,7 @@ void Label::layout() {
         }
         long widest = 0;
         for (const Line& line : _lines) widest = std::max(widest, line.width);
-        size = Size(std::ceil(static_cast<float>(widest) / 64.f),
+        size = Size(std::ceil(fixed26_6::toPixels(widest)),
                     static_cast<float>(_lines.size() * static_cast<size_t>(_font->getLineHeight())));
     }
     if (_dimensions.width > 0.f) size.width = _dimensions.width;
@@ -237,18 +237,18 @@ void Label::renderTexture() {
 
     for (size_t n = 0; n < _lines.size(); ++n) {
         const Line& line = _lines[n];
-        const int lineWidth = static_cast<int>((line.width + 63) >> 6);
+        const int lineWidth = static_cast<int>(fixed26_6::ceilToPixels(line.width));
         int x0 = 0;
         if (_hAlignment == TextHAlignment::CENTER) x0 = (boxWidth - lineWidth) / 2;
         if (_hAlignment == TextHAlignment::RIGHT) x0 = boxWidth - lineWidth;
         const int baseline = top + static_cast<int>(n) * lineHeight + _font->getAscender();
-        long pen = static_cast<long>(x0) * 64;
+        long pen = static_cast<long>(x0) * fixed26_6::kOne;
         unsigned previous = 0;
         for (size_t i = line.begin; i < line.end; ++i) {
             if (isControl(_codePoints[i])) continue;
             const FontFace::Glyph& g = _font->glyph(_codePoints[i]);
             pen += _font->kerning(previous, g.index);
-            const int gx = static_cast<int>((pen + 32) >> 6) + g.left;
+            const int gx = static_cast<int>(fixed26_6::roundToPixels(pen)) + g.left;
             const int gy = baseline - g.top;
             for (int r = 0; r < g.rows; ++r) {
                 const int y = gy + r;
