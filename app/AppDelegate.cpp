@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Director.h"
 #include "exporter/Sprindle.h"
-#include "platform/GLViewImpl.h"
 
 using namespace cocos2d;
 
@@ -13,7 +13,7 @@ static const Size smallResolution = Size(480, 320);
 static const Size mediumResolution = Size(1024, 768);
 static const Size largeResolution = Size(2048, 1536);
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate(WindowOpener openWindow) : _openWindow(std::move(openWindow)) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -26,8 +26,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     GLView* glview = director->getOpenGLView();
     if (!glview) {
-        glview = GLViewImpl::createWithRect("Sprindle",
-                                            Rect(0, 0, designResolution.width, designResolution.height), 1.0f);
+        glview = _openWindow("Sprindle", Rect(0, 0, designResolution.width, designResolution.height), 1.0f, false);
         if (!glview) return false;  // the view has logged why
         director->setOpenGLView(glview);
     }

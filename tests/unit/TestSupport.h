@@ -44,6 +44,10 @@ private:
     std::vector<std::string> _old;
 };
 
+// A window backend that opens no window, as on a machine without a display; for code that
+// is handed one and runs here on a headless view.
+inline cocos2d::GLView* openNoWindow(const std::string&, cocos2d::Rect, float, bool) { return nullptr; }
+
 // A fresh director with a headless view of the given frame size, reset afterwards.
 class HeadlessTest : public ::testing::Test {
 protected:
