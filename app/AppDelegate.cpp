@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "base/Director.h"
+#include "base/MessageBox.h"
 #include "exporter/Sprindle.h"
+#include "ui/MessagePanel.h"
 
 using namespace cocos2d;
 
@@ -15,7 +17,7 @@ static const Size largeResolution = Size(2048, 1536);
 
 AppDelegate::AppDelegate(WindowOpener openWindow) : _openWindow(std::move(openWindow)) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() { setMessagePresenter(nullptr); }
 
 void AppDelegate::initGLContextAttrs() {
     GLContextAttrs glContextAttrs = {8, 8, 8, 8, 24, 8};
@@ -31,6 +33,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         director->setOpenGLView(glview);
     }
 
+    setMessagePresenter(&ui::MessagePanel::present);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
     glview->setDesignResolutionSize(designResolution.width, designResolution.height,

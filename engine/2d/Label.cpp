@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "2d/FontFace.h"
-#include "2d/Utf8.h"
 #include "base/Log.h"
+#include "base/Utf8.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 

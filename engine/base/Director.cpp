@@ -9,6 +9,7 @@
 #include "base/EventDispatcher.h"
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 namespace {
@@ -34,6 +35,11 @@ Director::Director()
       _redrawAt(kNever) {}
 
 Director::~Director() { reset(); }
+
+TextureCache* Director::getTextureCache() const {
+    if (!_textureCache) _textureCache = new TextureCache();
+    return _textureCache;
+}
 
 void Director::setOpenGLView(GLView* view) {
     if (view == _view) return;
@@ -147,6 +153,8 @@ void Director::reset() {
     setNotificationNode(nullptr);
     setOpenGLView(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
+    delete _textureCache;
+    _textureCache = nullptr;
     _invalid = false;
     _endRequested = false;
     _displayStats = false;

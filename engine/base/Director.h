@@ -74,7 +74,7 @@ public:
     // Asks the view to close; the application's loop then ends.
     void end();
     bool isEndRequested() const { return _endRequested; }
-    // Drops the scene, the view and queued commands; the director is as new.
+    // Drops the scene, the view, queued commands and cached textures; the director is as new.
     void reset();
 
 protected:

@@ -40,11 +40,6 @@ std::string TextureCache::findImageFile(const std::string& path) {
     return std::string();
 }
 
-TextureCache* Director::getTextureCache() const {
-    if (!_textureCache) _textureCache = new TextureCache();
-    return _textureCache;
-}
-
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() { removeAllTextures(); }

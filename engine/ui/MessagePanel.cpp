@@ -8,6 +8,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "platform/GLView.h"
 #include "ui/Button.h"
 
 namespace cocos2d {
@@ -25,6 +26,9 @@ const Size kFallbackWindow(480.f, 320.f);
 }  // namespace
 
 void MessagePanel::present(const std::string& message, const std::string& title) {
+    // Only a real window can show a panel; elsewhere the log line and the record are all.
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view || !view->isInteractive()) return;
     if (MessagePanel* shown = getShown()) {
         shown->enqueue(message, title);
         return;

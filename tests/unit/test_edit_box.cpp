@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "2d/Label.h"
-#include "2d/Utf8.h"
 #include "2d/Scene.h"
+#include "base/Utf8.h"
 #include "TestSupport.h"
 #include "test_ui_support.h"
 #include "ui/Button.h"

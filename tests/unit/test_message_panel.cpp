@@ -27,6 +27,7 @@ protected:
         view->setDesignResolutionSize(480, 320, ResolutionPolicy::NO_BORDER);
         scene = Scene::create();
         director->runWithScene(scene);
+        setMessagePresenter(&MessagePanel::present);  // as the application does
         // A button under where the panel appears, to see whether clicks get through.
         button = ui::Button::create();
         button->setTitleText("Under");
@@ -36,6 +37,7 @@ protected:
         scene->addChild(button);
     }
     void TearDown() override {
+        setMessagePresenter(nullptr);
         Director::getInstance()->reset();
         clearShownMessages();
     }
@@ -164,7 +166,17 @@ TEST_F(MessagePanelTest, InstalledPresenterIsUsedInstead) {
     EXPECT_EQ(getShownMessages().size(), 1u);
 }
 
-class HeadlessMessageTest : public testsupport::HeadlessTest {};
+class HeadlessMessageTest : public testsupport::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        setMessagePresenter(&MessagePanel::present);
+    }
+    void TearDown() override {
+        setMessagePresenter(nullptr);
+        HeadlessTest::TearDown();
+    }
+};
 
 TEST_F(HeadlessMessageTest, HeadlessViewOnlyLogsAndRecords) {
     testsupport::LogCapture logs;
