@@ -14,6 +14,9 @@ static const Size designResolution = Size(480, 320);
 static const Size smallResolution = Size(480, 320);
 static const Size mediumResolution = Size(1024, 768);
 static const Size largeResolution = Size(2048, 1536);
+// The design resolution's policy: 1, no border.
+static constexpr ResolutionPolicy designPolicy = ResolutionPolicy::NO_BORDER;
+static_assert(static_cast<int>(designPolicy) == 1, "policy 1");
 
 AppDelegate::AppDelegate(WindowOpener openWindow) : _openWindow(std::move(openWindow)) {}
 
@@ -36,8 +39,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setMessagePresenter(&ui::MessagePanel::present);
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
-    glview->setDesignResolutionSize(designResolution.width, designResolution.height,
-                                    static_cast<ResolutionPolicy>(1));
+    glview->setDesignResolutionSize(designResolution.width, designResolution.height, designPolicy);
 
     Size frameSize = glview->getFrameSize();
     float factor;

@@ -6,7 +6,6 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-#include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "renderer/Image.h"

@@ -15,6 +15,8 @@ struct PngCase {
     const char* name;
     bool hasAlpha;
 };
+// Named in test output by its case, not as raw bytes.
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
 
 class PngFixtureDecode : public ::testing::TestWithParam<PngCase> {};
 
@@ -56,6 +58,7 @@ struct EncoderCase {
     int filters;
     int strategy;
 };
+void PrintTo(const EncoderCase& c, std::ostream* os) { *os << c.label; }
 
 class PngEncoderRoundTrip : public ::testing::TestWithParam<EncoderCase> {};
 

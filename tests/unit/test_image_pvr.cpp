@@ -14,6 +14,8 @@ struct PvrCase {
     const char* file;
     bool hasAlpha;
 };
+// Named in test output by its case, not as raw bytes.
+void PrintTo(const PvrCase& c, std::ostream* os) { *os << c.file; }
 
 class PvrFixtureDecode : public ::testing::TestWithParam<PvrCase> {};
 
@@ -89,6 +91,7 @@ struct RefusedCase {
     const char* file;
     const char* reason;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.file; }
 
 class PvrRefused : public ::testing::TestWithParam<RefusedCase> {};
 
