@@ -1,6 +1,6 @@
 #pragma once
-// A deterministic, sprite-sheet-like 4096 x 4096 RGBA texture for the benchmarks: about
-// 1500 blobs with flat, gradient and painted bodies, outlines, soft edges and the
+// Deterministic, sprite-sheet-like 4096 x 4096 RGBA textures for the benchmarks: many
+// blobs with flat, gradient and painted bodies, outlines, soft edges and the
 // transparent gaps a texture packer leaves.
 #include <algorithm>
 #include <cmath>
@@ -84,16 +84,8 @@ inline void drawSprite(Bytes& sheet, const Frame& f, Rng& rng) {
 }
 
 // Shelf packing, tallest first, with 2-pixel transparent gaps as a texture packer leaves them.
-inline std::vector<Frame> buildSheet(Bytes& sheet) {
-    constexpr size_t kFrames = 1500;
+inline std::vector<Frame> packAndDraw(Bytes& sheet, std::vector<Frame> sizes, Rng& rng) {
     sheet.assign(size_t(kSheet) * kSheet * 4, 0);
-    Rng rng;
-    std::vector<Frame> sizes;
-    for (size_t i = 0; i < kFrames; ++i) {
-        const bool big = rng.next() % 10 == 0;
-        sizes.push_back({0, 0, big ? rng.range(100, 240) : rng.range(12, 110),
-                         big ? rng.range(100, 240) : rng.range(12, 110)});
-    }
     std::stable_sort(sizes.begin(), sizes.end(), [](const Frame& l, const Frame& r) { return l.h > r.h; });
     std::vector<Frame> frames;
     int x = 0, y = 0, shelf = 0;
@@ -112,6 +104,28 @@ inline std::vector<Frame> buildSheet(Bytes& sheet) {
         shelf = std::max(shelf, f.h);
     }
     return frames;
+}
+
+// About 1500 sprites of 12 to 240 pixels a side.
+inline std::vector<Frame> buildSheet(Bytes& sheet) {
+    constexpr size_t kFrames = 1500;
+    Rng rng;
+    std::vector<Frame> sizes;
+    for (size_t i = 0; i < kFrames; ++i) {
+        const bool big = rng.next() % 10 == 0;
+        sizes.push_back({0, 0, big ? rng.range(100, 240) : rng.range(12, 110),
+                         big ? rng.range(100, 240) : rng.range(12, 110)});
+    }
+    return packAndDraw(sheet, sizes, rng);
+}
+
+// 20,000 sprites of 4 to 40 pixels a side: the cost per frame rather than per pixel.
+inline std::vector<Frame> buildTinySheet(Bytes& sheet) {
+    constexpr size_t kFrames = 20000;
+    Rng rng;
+    std::vector<Frame> sizes;
+    for (size_t i = 0; i < kFrames; ++i) sizes.push_back({0, 0, rng.range(4, 40), rng.range(4, 40)});
+    return packAndDraw(sheet, sizes, rng);
 }
 
 }  // namespace bench

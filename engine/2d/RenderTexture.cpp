@@ -104,13 +104,15 @@ Image* RenderTexture::newImage(bool flipImage) {
     Image* image = new Image();
     bool ok = false;
     if (flipImage) {
-        ok = image->initWithRawData(_target.pixels(), len, w, h);
+        // Shared, not copied: the target copies its pixels if it is drawn into again.
+        ok = image->initWithPixels(_target.sharePixels(), w, h);
     } else {
         try {
-            std::vector<uint8_t> bottomUp(len);
+            codecs::PixelBuffer bottomUp(len);
+            const RenderTarget& target = _target;
             for (int row = 0; row < h; ++row)
-                std::memcpy(bottomUp.data() + row * rowBytes, _target.pixels() + (h - 1 - row) * rowBytes, rowBytes);
-            ok = image->initWithRawData(bottomUp.data(), len, w, h);
+                std::memcpy(bottomUp.data() + row * rowBytes, target.pixels() + (h - 1 - row) * rowBytes, rowBytes);
+            ok = image->initWithPixels(std::move(bottomUp), w, h);
         } catch (const std::bad_alloc&) {
             log("RenderTexture: cannot make an image of %dx%d: out of memory", w, h);
         }

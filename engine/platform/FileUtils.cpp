@@ -226,12 +226,14 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     std::vector<unsigned char> bytes;
     std::string path;
     if (!readFound(_searchPaths, filename, kMaxPropertyListSize, "getValueMapFromFile", bytes, path)) return {};
+    if (path == _lastDictionary.path && bytes == _lastDictionary.bytes) return _lastDictionary.dictionary;
     std::string reason;
     ValueMap map;
     if (!parseInto(bytes.data(), bytes.size(), map, reason)) {
         log("cocos2d: getValueMapFromFile: %s: %s", path.c_str(), reason.c_str());
         return {};
     }
+    _lastDictionary = ParsedFile{path, std::move(bytes), map};
     return map;
 }
 

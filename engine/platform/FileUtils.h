@@ -41,7 +41,9 @@ public:
                   std::string& reason) const;
     // The file's bytes, looked up along the search paths; empty on failure (logged).
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
-    // A property list (XML or binary) as a dictionary; empty on failure (logged).
+    // A property list (XML or binary) as a dictionary; empty on failure (logged). The last
+    // dictionary read is kept with the file's bytes: reading the same unchanged file again
+    // (a sheet is read by the frame cache and then by its user) copies it instead of parsing.
     virtual ValueMap getValueMapFromFile(const std::string& filename) const;
     ValueMap getValueMapFromData(const unsigned char* data, size_t size) const;
 
@@ -52,7 +54,14 @@ protected:
     FileUtils();
 
 private:
+    struct ParsedFile {
+        std::string path;
+        std::vector<unsigned char> bytes;
+        ValueMap dictionary;
+    };
+
     std::vector<std::string> _searchPaths;
+    mutable ParsedFile _lastDictionary;
 };
 
 }  // namespace cocos2d

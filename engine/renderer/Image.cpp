@@ -126,21 +126,41 @@ codecs::PixelBuffer Image::takeData() {
     return std::move(_data);
 }
 
-bool Image::initWithRawData(const unsigned char* rgba, size_t len, int width, int height) {
+namespace {
+// True when `len` bytes hold width x height RGBA8 pixels; else logs why.
+bool checkRawSize(bool present, size_t len, int width, int height) {
     const std::string sizeError =
         width < 0 || height < 0 ? "negative size"
                                 : codecs::checkDimensions(uint64_t(width), uint64_t(height),
-                                                          kMaxPixels);
+                                                          Image::kMaxPixels);
     if (!sizeError.empty()) {
         log("Image: cannot use raw data of %dx%d: %s", width, height, sizeError.c_str());
         return false;
     }
     const size_t need = size_t(width) * size_t(height) * 4;
-    if (!rgba || len < need) {
+    if (!present || len < need) {
         log("Image: cannot use raw data of %dx%d: %zu bytes given, %zu needed", width, height,
-            rgba ? len : size_t(0), need);
+            present ? len : size_t(0), need);
         return false;
     }
+    return true;
+}
+}  // namespace
+
+bool Image::initWithPixels(codecs::PixelBuffer pixels, int width, int height) {
+    if (!checkRawSize(!pixels.empty(), pixels.size(), width, height)) return false;
+    pixels.truncate(size_t(width) * size_t(height) * 4);
+    _data = std::move(pixels);
+    _width = width;
+    _height = height;
+    _hasAlpha = true;
+    _fileType = Format::UNKNOWN;
+    return true;
+}
+
+bool Image::initWithRawData(const unsigned char* rgba, size_t len, int width, int height) {
+    if (!checkRawSize(rgba != nullptr, len, width, height)) return false;
+    const size_t need = size_t(width) * size_t(height) * 4;
     try {
         _data = codecs::PixelBuffer(rgba, need);
     } catch (const std::bad_alloc&) {
@@ -185,9 +205,10 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB, std::string& r
     std::string error;
     bool ok = false;
     try {
-        ok = png ? codecs::encodePng(_data.data(), _width, _height, !isToRGB,
-                                     codecs::defaultPngEncoderSettings(), encoded, error)
-                 : codecs::encodeJpeg(_data.data(), _width, _height, kJpegQuality, encoded, error);
+        // Read-only: pixels shared with a render target are not copied.
+        const unsigned char* pixels = static_cast<const codecs::PixelBuffer&>(_data).data();
+        ok = png ? codecs::encodePng(pixels, _width, _height, !isToRGB, encoded, error)
+                 : codecs::encodeJpeg(pixels, _width, _height, kJpegQuality, encoded, error);
     } catch (const std::bad_alloc&) {
         error = "out of memory";
     }

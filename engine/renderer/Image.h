@@ -28,6 +28,8 @@ public:
     bool initWithImageData(const unsigned char* data, size_t len,
                            const std::string& nameForLog = "<memory>");
     bool initWithRawData(const unsigned char* rgba, size_t len, int width, int height);
+    // Takes over width*height RGBA8 pixels without copying them.
+    bool initWithPixels(codecs::PixelBuffer pixels, int width, int height);
 
     unsigned char* getData() { return _data.empty() ? nullptr : _data.data(); }
     const unsigned char* getData() const { return _data.empty() ? nullptr : _data.data(); }

@@ -241,6 +241,26 @@ TEST_F(FileUtilsTest, ReadFileTakesTheWholeFileUpToItsLimit) {
     EXPECT_TRUE(log.lines.empty()) << "the caller says what failed";
 }
 
+// Reading a property list again gives what the file holds now, never an earlier read's
+// dictionary, nor one a caller changed.
+TEST_F(FileUtilsTest, DictionaryReadAgainFollowsTheFile) {
+    const auto plistWith = [](const char* value) {
+        return std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><string>") + value +
+               "</string></dict></plist>";
+    };
+    fu->setSearchPaths({""});
+    writeFile("a.plist", plistWith("one"));
+    writeFile("b.plist", plistWith("two"));
+    cocos2d::ValueMap first = fu->getValueMapFromFile("a.plist");
+    ASSERT_EQ(first["k"].asString(), "one");
+    first["k"] = cocos2d::Value("changed by the caller");
+    EXPECT_EQ(fu->getValueMapFromFile("a.plist")["k"].asString(), "one");
+    writeFile("a.plist", plistWith("six"));  // same length, same folder entry
+    EXPECT_EQ(fu->getValueMapFromFile("a.plist")["k"].asString(), "six");
+    EXPECT_EQ(fu->getValueMapFromFile("b.plist")["k"].asString(), "two");
+    EXPECT_EQ(fu->getValueMapFromFile("a.plist")["k"].asString(), "six");
+}
+
 TEST_F(FileUtilsTest, UnreadableFileIsLogged) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     writeFile("secret.bin", "x");

@@ -1,4 +1,4 @@
-// PNG decoding of every colour type / depth / interlace mode, and both PNG encoders.
+// PNG decoding of every colour type / depth / interlace mode, and the PNG encoder.
 #include <gtest/gtest.h>
 
 #include "renderer/Image.h"
@@ -6,7 +6,6 @@
 #include "test_image_support.h"
 
 using cocos2d::Image;
-using cocos2d::codecs::PngEncoderSettings;
 using namespace imagetest;
 
 namespace {
@@ -51,33 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PngCase{"rgb16_adam7", false}, PngCase{"rgba8_adam7", true}),
     [](const ::testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
 
-struct EncoderCase {
-    const char* label;
-    PngEncoderSettings::Library library;
-    int level;
-    int filters;
-    int strategy;
-};
-void PrintTo(const EncoderCase& c, std::ostream* os) { *os << c.label; }
+// Odd sizes catch stride mistakes; one row and one column catch the edges of the filter.
+class PngEncoderRoundTrip : public ::testing::TestWithParam<std::pair<int, int>> {};
 
-class PngEncoderRoundTrip : public ::testing::TestWithParam<EncoderCase> {};
-
-// Every setting the benchmark may pick must give back the same pixels, with and without alpha.
 TEST_P(PngEncoderRoundTrip, DecodesToTheSourcePixels) {
-    const EncoderCase& c = GetParam();
-    PngEncoderSettings settings;
-    settings.library = c.library;
-    settings.level = c.level;
-    settings.filters = c.filters;
-    settings.strategy = c.strategy;
-    const int w = 37, h = 23;  // odd sizes catch stride mistakes
+    const int w = GetParam().first, h = GetParam().second;
     const Bytes source = testPicture(w, h);
     for (bool withAlpha : {true, false}) {
         SCOPED_TRACE(withAlpha ? "RGBA" : "RGB");
         Bytes png;
         std::string error;
-        ASSERT_TRUE(cocos2d::codecs::encodePng(source.data(), w, h, withAlpha, settings, png, error))
-            << error;
+        ASSERT_TRUE(cocos2d::codecs::encodePng(source.data(), w, h, withAlpha, png, error)) << error;
         Image image;
         ASSERT_TRUE(image.initWithImageData(png.data(), png.size()));
         ASSERT_EQ(image.getWidth(), w);
@@ -90,35 +73,22 @@ TEST_P(PngEncoderRoundTrip, DecodesToTheSourcePixels) {
     }
 }
 
-constexpr auto kSpng = PngEncoderSettings::Library::Spng;
-constexpr auto kLibpng = PngEncoderSettings::Library::Libpng;
-INSTANTIATE_TEST_SUITE_P(
-    Settings, PngEncoderRoundTrip,
-    ::testing::Values(EncoderCase{"spng_default", kSpng, 6, PngEncoderSettings::kAll, 1},
-                      EncoderCase{"spng_fast_none", kSpng, 1, PngEncoderSettings::kNone, 0},
-                      EncoderCase{"spng_rle_paeth", kSpng, 9, PngEncoderSettings::kPaeth, 3},
-                      EncoderCase{"libpng_default", kLibpng, 6, PngEncoderSettings::kAll, 1},
-                      EncoderCase{"libpng_fast_none", kLibpng, 1, PngEncoderSettings::kNone, 0},
-                      EncoderCase{"libpng_rle_up", kLibpng, 9, PngEncoderSettings::kUp, 3}),
-    [](const ::testing::TestParamInfo<EncoderCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Sizes, PngEncoderRoundTrip,
+                         ::testing::Values(std::make_pair(37, 23), std::make_pair(1, 1), std::make_pair(1, 40),
+                                           std::make_pair(300, 1),
+                                           // more rows than one deflate buffer holds
+                                           std::make_pair(1031, 97)));
 
-TEST(PngEncoder, RefusesEmptyInputAndBadSettings) {
+TEST(PngEncoder, RefusesEmptyInput) {
     Bytes png;
     std::string error;
-    EXPECT_FALSE(cocos2d::codecs::encodePng(nullptr, 4, 4, true,
-                                            cocos2d::codecs::defaultPngEncoderSettings(), png, error));
+    EXPECT_FALSE(cocos2d::codecs::encodePng(nullptr, 4, 4, true, png, error));
     EXPECT_FALSE(error.empty());
-
     const Bytes source = testPicture(4, 4);
-    for (auto library : {kSpng, kLibpng}) {
-        PngEncoderSettings bad;
-        bad.library = library;
-        bad.level = 42;
-        error.clear();
-        EXPECT_FALSE(cocos2d::codecs::encodePng(source.data(), 4, 4, true, bad, png, error));
-        EXPECT_FALSE(error.empty());
-        EXPECT_TRUE(png.empty());
-    }
+    error.clear();
+    EXPECT_FALSE(cocos2d::codecs::encodePng(source.data(), 0, 4, true, png, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(png.empty());
 }
 
 TEST(PngDecoder, RefusesClaimedSizesBeforeAllocating) {
@@ -134,6 +104,48 @@ TEST(PngDecoder, RefusesClaimedSizesBeforeAllocating) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.w << "x" << c.h << ": " << error;
         EXPECT_TRUE(out.rgba.empty());
     }
+}
+
+// The inflated data must be exactly what the header implies: rows of a filter byte (0-4)
+// and 3x2 RGBA pixels. A stream that runs short or goes on is refused, not cut or padded.
+TEST(PngDecoder, ImageDataMustMatchTheHeader) {
+    const auto zlibOf = [](const Bytes& raw) {
+        uLongf size = compressBound(uLong(raw.size()));
+        Bytes packed(size);
+        compress(packed.data(), &size, raw.data(), uLong(raw.size()));
+        packed.resize(size);
+        return packed;
+    };
+    Bytes rows;
+    for (int y = 0; y < 2; ++y) {
+        rows.push_back(uint8_t(y ? 2 : 1));  // Sub, then Up
+        for (int i = 0; i < 12; ++i) rows.push_back(uint8_t(10 * y + i));
+    }
+    struct Case { const char* name; Bytes raw; bool ok; };
+    Bytes shortBy1(rows.begin(), rows.end() - 1), longBy1 = rows, badFilter = rows;
+    longBy1.push_back(0);
+    badFilter[13] = 5;
+    for (const Case& c : {Case{"exact", rows, true}, Case{"short", shortBy1, false},
+                          Case{"long", longBy1, false}, Case{"filter 5", badFilter, false}}) {
+        SCOPED_TRACE(c.name);
+        const Bytes png = pngWithHeader(3, 2, zlibOf(c.raw));
+        cocos2d::codecs::DecodedImage out;
+        std::string error;
+        EXPECT_EQ(cocos2d::codecs::decodePng(png.data(), png.size(), Image::kMaxPixels, out, error), c.ok)
+            << error;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    // Sub adds the pixel to the left, Up the pixel above.
+    const Bytes png = pngWithHeader(3, 2, zlibOf(rows));
+    cocos2d::codecs::DecodedImage out;
+    std::string error;
+    ASSERT_TRUE(cocos2d::codecs::decodePng(png.data(), png.size(), Image::kMaxPixels, out, error));
+    const Bytes top = {0, 1, 2, 3, 4, 6, 8, 10, 12, 15, 18, 21};
+    Bytes expected = top;
+    for (int i = 0; i < 12; ++i) expected.push_back(uint8_t(top[i] + 10 + i));
+    EXPECT_EQ(Bytes(out.rgba.data(), out.rgba.data() + out.rgba.size()), expected);
 }
 
 }  // namespace

@@ -172,6 +172,36 @@ TEST_F(RenderTextureTest, NewImageGivesTopRowFirstUnlessFlipIsOff) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// The image shares the target's pixels until either side writes; then each keeps its own.
+TEST_F(RenderTextureTest, NewImageKeepsThePixelsOfItsMoment) {
+    RenderTexture* rt = RenderTexture::create(2, 1);
+    ASSERT_NE(rt, nullptr);
+    rt->retain();
+    rt->begin();
+    block(2, 1, Color4B(1, 2, 3, 255), Vec2(0, 0))->visit();
+    rt->end();
+    frame();
+    Image* image = rt->newImage();
+    ASSERT_NE(image, nullptr);
+    const Bytes first = {1, 2, 3, 255, 1, 2, 3, 255};
+
+    rt->begin();
+    block(1, 1, Color4B(7, 7, 7, 255), Vec2(0, 0))->visit();
+    rt->end();
+    frame();
+    const Image& readOnly = *image;
+    EXPECT_EQ(Bytes(readOnly.getData(), readOnly.getData() + 8), first);
+    EXPECT_EQ(pixel(rt->getRenderTarget(), 0, 0), Color4B(7, 7, 7, 255));
+
+    Image* second = rt->newImage();
+    ASSERT_NE(second, nullptr);
+    second->getData()[4] = 99;
+    EXPECT_EQ(pixel(rt->getRenderTarget(), 1, 0), Color4B(1, 2, 3, 255));
+    second->release();
+    image->release();
+    rt->release();
+}
+
 TEST_F(RenderTextureTest, NewImageOfAnEmptyTargetIsNull) {
     struct Unsized : RenderTexture {};
     auto* rt = new Unsized();

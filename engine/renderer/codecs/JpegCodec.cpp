@@ -72,7 +72,11 @@ bool encodeJpeg(const unsigned char* rgba, int width, int height, int quality,
         error = "image is empty";
         return false;
     }
-    TjHandle tj(tjInitCompress());
+    // A compressor and its output buffer cost more to set up than a small frame to encode:
+    // both are kept for the next image, the buffer only while it is small.
+    constexpr unsigned long kKeptBuffer = 8u << 20;
+    thread_local TjHandle tj(tjInitCompress());
+    thread_local std::vector<unsigned char> kept;
     if (!tj) {
         error = "out of memory";
         return false;
@@ -82,7 +86,9 @@ bool encodeJpeg(const unsigned char* rgba, int width, int height, int quality,
         error = "image too large for JPEG";
         return false;
     }
-    std::vector<unsigned char> buffer(capacity);
+    std::vector<unsigned char> own;
+    std::vector<unsigned char>& buffer = capacity <= kKeptBuffer ? kept : own;
+    if (buffer.size() < capacity) buffer.resize(capacity);
     unsigned char* target = buffer.data();
     unsigned long size = capacity;
     if (tjCompress2(tj.get(), rgba, width, width * 4, height, TJPF_RGBX, &target, &size,
@@ -90,8 +96,7 @@ bool encodeJpeg(const unsigned char* rgba, int width, int height, int quality,
         error = std::string("JPEG encoder error (") + tjGetErrorStr2(tj.get()) + ")";
         return false;
     }
-    buffer.resize(size);
-    out = std::move(buffer);
+    out.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
     return true;
 }
 
