@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "2d/FontFace.h"
+#include "base/Channel.h"
 #include "base/Log.h"
 #include "base/Utf8.h"
 #include "renderer/Renderer.h"
@@ -17,8 +18,6 @@ constexpr int kMaxTextureSide = 4096;
 
 // Control characters (line breaks are handled before) take no room and draw nothing.
 inline bool isControl(char32_t cp) { return cp < 0x20 || cp == 0x7F; }
-
-inline uint8_t modulate(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
 
 int pixelSizeOf(float fontSize) {
     if (!(fontSize >= 1.f)) return 1;  // also catches NaN
@@ -279,8 +278,8 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform, uint32_t)
     if (!renderer) return;
     Texture2D* texture = getTexture();
     if (!texture) return;
-    const Color4B tint(modulate(_textColor.r, _color.r), modulate(_textColor.g, _color.g),
-                       modulate(_textColor.b, _color.b), modulate(_textColor.a, _opacity));
+    const Color4B tint(multiplyChannels(_textColor.r, _color.r), multiplyChannels(_textColor.g, _color.g),
+                       multiplyChannels(_textColor.b, _color.b), multiplyChannels(_textColor.a, _opacity));
     if (tint.a == 0) return;
 
     const float w = static_cast<float>(texture->getPixelsWide()), h = static_cast<float>(texture->getPixelsHigh());

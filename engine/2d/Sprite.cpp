@@ -2,6 +2,7 @@
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/Channel.h"
 #include "base/Director.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -67,12 +68,6 @@ const Rect& Sprite::getTextureRect() const { return _spriteFrame ? _spriteFrame-
 
 bool Sprite::isTextureRectRotated() const { return _spriteFrame && _spriteFrame->isRotated(); }
 
-namespace {
-
-inline uint8_t modulate(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * b + 127) / 255); }
-
-}  // namespace
-
 void Sprite::buildGeometry() {
     const Color4B tint(_color, _opacity);
     const SpriteFrame& frame = *_spriteFrame;
@@ -81,8 +76,8 @@ void Sprite::buildGeometry() {
         _vertices = polygon.vertices;
         _indices = polygon.indices;
         for (V2F_C4B_T2F& v : _vertices) {
-            v.colors = Color4B(modulate(v.colors.r, tint.r), modulate(v.colors.g, tint.g),
-                               modulate(v.colors.b, tint.b), modulate(v.colors.a, tint.a));
+            v.colors = Color4B(multiplyChannels(v.colors.r, tint.r), multiplyChannels(v.colors.g, tint.g),
+                               multiplyChannels(v.colors.b, tint.b), multiplyChannels(v.colors.a, tint.a));
         }
         return;
     }
