@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/ByteOrder.h"
+#include "renderer/codecs/DeflateLimit.h"
 
 namespace cocos2d {
 namespace codecs {
@@ -14,7 +15,6 @@ namespace {
 constexpr size_t kHeaderSize = 16;
 constexpr uint16_t kZlib = 0;
 constexpr uint16_t kNewestVersion = 2;
-constexpr uint64_t kMaxDeflateRatio = 1032;  // the best deflate can compress
 
 }  // namespace
 
@@ -48,7 +48,7 @@ bool unwrapCcz(const unsigned char* data, size_t len, uint64_t maxOutput,
         error = "CCZ content size " + std::to_string(size) + " is out of range";
         return false;
     }
-    if (size > packed * kMaxDeflateRatio) {
+    if (exceedsDeflateRatio(size, packed)) {
         error = "truncated CCZ data";
         return false;
     }
