@@ -86,21 +86,9 @@ void Sprite::buildGeometry() {
     const Vec2& offset = frame.getOffset();
     const float w = rect.size.width, h = rect.size.height;
     const float x0 = (original.width - w) / 2 + offset.x, y0 = (original.height - h) / 2 + offset.y;
-    const float rx = rect.origin.x, ry = rect.origin.y;
-    // Texels at the bottom-left, bottom-right, top-left and top-right corners as shown. A
-    // rotated region is stored turned clockwise: the shown top-left lies at its top-right.
-    Vec2 uv[4];
-    if (frame.isRotated()) {
-        uv[0] = Vec2(rx, ry);
-        uv[1] = Vec2(rx, ry + w);
-        uv[2] = Vec2(rx + h, ry);
-        uv[3] = Vec2(rx + h, ry + w);
-    } else {
-        uv[0] = Vec2(rx, ry + h);
-        uv[1] = Vec2(rx + w, ry + h);
-        uv[2] = Vec2(rx, ry);
-        uv[3] = Vec2(rx + w, ry);
-    }
+    // Texels at the bottom-left, bottom-right, top-left and top-right corners as shown.
+    const Vec2 uv[4] = {frame.getTexturePosition(0, h), frame.getTexturePosition(w, h), frame.getTexturePosition(0, 0),
+                        frame.getTexturePosition(w, 0)};
     const Vec2 corner[4] = {Vec2(x0, y0), Vec2(x0 + w, y0), Vec2(x0, y0 + h), Vec2(x0 + w, y0 + h)};
     _vertices.resize(4);
     for (int k = 0; k < 4; ++k) _vertices[k] = V2F_C4B_T2F{corner[k], tint, uv[k]};

@@ -135,17 +135,11 @@ void Scale9Sprite::buildGeometry() {
     // Rows run bottom to top as drawn; the image's rows run top to bottom.
     slice(h, bottom, top, ch, srcY, dstY);
 
-    const Rect& r = _spriteFrame->getRect();
-    const bool rotated = _spriteFrame->isRotated();
     const Color4B tint(_color, _opacity);
     for (int j = 0; j < 4; ++j) {
         const float fromTop = h - srcY[j];
-        for (int i = 0; i < 4; ++i) {
-            // A rotated frame is stored turned clockwise: the shown top-left is at its top-right.
-            const Vec2 uv = rotated ? Vec2(r.origin.x + (h - fromTop), r.origin.y + srcX[i])
-                                    : Vec2(r.origin.x + srcX[i], r.origin.y + fromTop);
-            _vertices.push_back({Vec2(dstX[i], dstY[j]), tint, uv});
-        }
+        for (int i = 0; i < 4; ++i)
+            _vertices.push_back({Vec2(dstX[i], dstY[j]), tint, _spriteFrame->getTexturePosition(srcX[i], fromTop)});
     }
     for (uint16_t j = 0; j < 3; ++j) {
         for (uint16_t i = 0; i < 3; ++i) {
