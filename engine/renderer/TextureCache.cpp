@@ -14,12 +14,6 @@
 namespace cocos2d {
 namespace {
 
-// Full path of an existing file, or "" (without the miss line fullPathForFilename logs).
-std::string existingFullPath(const std::string& path) {
-    FileUtils* files = FileUtils::getInstance();
-    return files->isFileExist(path) ? files->fullPathForFilename(path) : std::string();
-}
-
 // Tried in this order for an image named without an extension.
 const char* const kImageExtensions[] = {".png", ".pvr.ccz", ".pvr", ".webp", ".jpg", ".jpeg"};
 
@@ -44,7 +38,7 @@ TextureCache::TextureCache() = default;
 TextureCache::~TextureCache() { removeAllTextures(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
-    const std::string fullPath = existingFullPath(findImageFile(path));
+    const std::string fullPath = FileUtils::getInstance()->findFullPath(findImageFile(path));
     if (fullPath.empty()) {
         log("TextureCache: cannot load '%s': file not found", path.c_str());
         return nullptr;
@@ -87,7 +81,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
 std::string TextureCache::findKey(const std::string& key) const {
     if (_textures.count(key)) return key;
-    const std::string fullPath = existingFullPath(key);
+    const std::string fullPath = FileUtils::getInstance()->findFullPath(key);
     return !fullPath.empty() && _textures.count(fullPath) ? fullPath : std::string();
 }
 

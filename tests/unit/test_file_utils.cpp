@@ -108,6 +108,18 @@ TEST_F(FileUtilsTest, FullPathForFilename) {
     }
 }
 
+TEST_F(FileUtilsTest, FindFullPathIsTheSameLookupWithoutALogLine) {
+    writeFile("a.png", "png");
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    fu->setSearchPaths({"", root + "/folder"});
+    LogCapture log;
+    EXPECT_EQ(fu->findFullPath("a.png"), "a.png");
+    EXPECT_EQ(fu->findFullPath(root + "/a.png"), root + "/a.png");
+    EXPECT_EQ(fu->findFullPath("nope.png"), "");
+    EXPECT_EQ(fu->findFullPath("folder"), "") << "folders are not files";
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST(FileUtilsRelative, FullPathFromRelativeFile) {
     struct Case {
         const char* filename;
