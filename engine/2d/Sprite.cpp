@@ -42,9 +42,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
 
 Sprite::Sprite() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
 
-Sprite::~Sprite() {
-    if (_spriteFrame) _spriteFrame->release();
-}
+Sprite::~Sprite() = default;
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
     if (!spriteFrame || !Node::init()) return false;
@@ -56,8 +54,6 @@ std::string Sprite::getDescription() const { return "<Sprite | name = " + _name 
 
 void Sprite::setSpriteFrame(SpriteFrame* spriteFrame) {
     if (!spriteFrame) return;
-    spriteFrame->retain();
-    if (_spriteFrame) _spriteFrame->release();
     _spriteFrame = spriteFrame;
     setContentSize(spriteFrame->getOriginalSize());
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "base/RefPtr.h"
 #include "base/Types.h"
 #include "renderer/TrianglesCommand.h"
 
@@ -44,7 +45,7 @@ public:
     }
     const Vec2& getOffset() const { return _offset; }
     const Size& getOriginalSize() const { return _originalSize; }
-    Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const { return _texture.get(); }
     void setTexture(Texture2D* texture);
 
     bool hasPolygonInfo() const { return !_polygonInfo.empty(); }
@@ -55,7 +56,7 @@ protected:
     SpriteFrame();
 
 private:
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     Rect _rect;
     bool _rotated = false;
     Vec2 _offset;

@@ -42,9 +42,7 @@ TextureCache* Director::getTextureCache() const {
 }
 
 void Director::setOpenGLView(GLView* view) {
-    if (view == _view) return;
-    if (view) view->retain();
-    if (_view) _view->release();
+    if (view == _view.get()) return;
     _view = view;
     _renderer->setDefaultTarget(_view ? &_view->getFrameBuffer() : nullptr);
     requestRedraw();

@@ -73,9 +73,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& spriteF
 
 Scale9Sprite::Scale9Sprite() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
 
-Scale9Sprite::~Scale9Sprite() {
-    if (_spriteFrame) _spriteFrame->release();
-}
+Scale9Sprite::~Scale9Sprite() = default;
 
 std::string Scale9Sprite::getDescription() const { return "<Scale9Sprite | name = " + _name + ">"; }
 
@@ -95,8 +93,6 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& cap
         return false;
     }
     Node::init();
-    spriteFrame->retain();
-    if (_spriteFrame) _spriteFrame->release();
     _spriteFrame = spriteFrame;
     _originalSize = spriteFrame->getRect().size;
     _capInsets = capInsets;
