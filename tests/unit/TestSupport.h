@@ -1,8 +1,11 @@
 #pragma once
 // Shared helpers for the unit tests: log capture and a director with a headless view.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/AutoreleasePool.h"
@@ -32,16 +35,49 @@ private:
     cocos2d::LogSink _previous;
 };
 
-// While alive, the search paths find the form the build placed in res/.
-class FormSearchPath {
+// A fresh empty folder, removed with everything in it at the end of the scope.
+class TempDir {
 public:
-    FormSearchPath() : _old(cocos2d::FileUtils::getInstance()->getSearchPaths()) {
-        cocos2d::FileUtils::getInstance()->setSearchPaths({"", SPRINDLE_BUILT_RES "/../"});
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sprindle-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const char* made = mkdtemp(buffer.data());
+        if (!made) ADD_FAILURE() << "cannot make a folder like " << pattern;
+        _path = made ? made : "";
     }
-    ~FormSearchPath() { cocos2d::FileUtils::getInstance()->setSearchPaths(_old); }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!_path.empty()) std::filesystem::remove_all(_path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return _path; }
+    std::string operator/(const std::string& name) const { return _path + "/" + name; }
+
+private:
+    std::string _path;
+};
+
+// The search paths as they were when it was made come back at the end of its scope.
+class SearchPathGuard {
+public:
+    SearchPathGuard() : _old(cocos2d::FileUtils::getInstance()->getSearchPaths()) {}
+    ~SearchPathGuard() { cocos2d::FileUtils::getInstance()->setSearchPaths(_old); }
+    SearchPathGuard(const SearchPathGuard&) = delete;
+    SearchPathGuard& operator=(const SearchPathGuard&) = delete;
 
 private:
     std::vector<std::string> _old;
+};
+
+// While alive, the search paths find the form the build placed in res/.
+class FormSearchPath {
+public:
+    FormSearchPath() { cocos2d::FileUtils::getInstance()->setSearchPaths({"", SPRINDLE_BUILT_RES "/../"}); }
+
+private:
+    SearchPathGuard _restore;
 };
 
 // A window backend that opens no window, as on a machine without a display; for code that

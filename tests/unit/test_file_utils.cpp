@@ -37,25 +37,19 @@ protected:
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         _oldCwd = cwd;
-        _oldSearchPaths = fu->getSearchPaths();
-        char pattern[] = "/tmp/sprindle_fu_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = _scratch.path();
+        ASSERT_FALSE(root.empty());
         ASSERT_EQ(chdir(root.c_str()), 0);
     }
-    void TearDown() override {
-        fu->setSearchPaths(_oldSearchPaths);
-        ASSERT_EQ(chdir(_oldCwd.c_str()), 0);
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    void TearDown() override { ASSERT_EQ(chdir(_oldCwd.c_str()), 0); }
 
     FileUtils* fu = FileUtils::getInstance();
     std::string root;
 
 private:
+    testsupport::TempDir _scratch;
+    testsupport::SearchPathGuard _paths;
     std::string _oldCwd;
-    std::vector<std::string> _oldSearchPaths;
 };
 
 struct FreshFileUtils : FileUtils {};
