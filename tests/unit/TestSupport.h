@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "2d/SpriteFrameCache.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -84,13 +85,30 @@ private:
 // is handed one and runs here on a headless view.
 inline cocos2d::GLView* openNoWindow(const std::string&, cocos2d::Rect, float, bool) { return nullptr; }
 
-// A fresh director with a headless view of the given frame size, reset afterwards.
-class HeadlessTest : public ::testing::Test {
+// The engine's globals as new before and after each test: the director (scene, view,
+// queued commands, textures, autorelease pool), the sprite frames, the messages shown and
+// their presenter, the search paths.
+class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { installView(cocos2d::Size(480, 320)); }
-    void TearDown() override {
+    void SetUp() override { resetEngine(); }
+    void TearDown() override { resetEngine(); }
+    static void resetEngine() {
+        cocos2d::setMessagePresenter(nullptr);
         cocos2d::Director::getInstance()->reset();
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         cocos2d::clearShownMessages();
+    }
+
+private:
+    SearchPathGuard _searchPaths;
+};
+
+// A fresh engine with a headless view of the given frame size.
+class HeadlessTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        installView(cocos2d::Size(480, 320));
     }
     cocos2d::HeadlessView* installView(const cocos2d::Size& frame) {
         auto* director = cocos2d::Director::getInstance();

@@ -17,11 +17,11 @@ using ui::MessagePanel;
 namespace {
 
 // The view of a real window: messages get their panel.
-class MessagePanelTest : public ::testing::Test {
+class MessagePanelTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();
         auto* director = Director::getInstance();
-        director->reset();
         view = uitest::InteractiveView::create(Size(480, 320));
         director->setOpenGLView(view);
         view->setDesignResolutionSize(480, 320, ResolutionPolicy::NO_BORDER);
@@ -35,11 +35,6 @@ protected:
         button->setPosition(Vec2(240, 160));
         button->addClickEventListener([this](Ref*) { ++buttonClicks; });
         scene->addChild(button);
-    }
-    void TearDown() override {
-        setMessagePresenter(nullptr);
-        Director::getInstance()->reset();
-        clearShownMessages();
     }
     void frame() { Director::getInstance()->mainLoop(); }
     Vec2 okCentre() {
@@ -171,10 +166,6 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         setMessagePresenter(&MessagePanel::present);
-    }
-    void TearDown() override {
-        setMessagePresenter(nullptr);
-        HeadlessTest::TearDown();
     }
 };
 

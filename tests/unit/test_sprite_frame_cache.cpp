@@ -55,13 +55,11 @@ std::string format2(const std::string& frame, const std::string& extra = "") {
 }
 
 // A texture of w x h pixels made in memory; released by the fixture.
-class SpriteFrameCacheTest : public ::testing::Test {
+class SpriteFrameCacheTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override { cache()->removeSpriteFrames(); }
     void TearDown() override {
-        cache()->removeSpriteFrames();
         for (Texture2D* t : _textures) t->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        EngineTest::TearDown();
     }
 
     Texture2D* texture(int w, int h) {

@@ -96,13 +96,12 @@ TEST(Texture2D, RefusesBadDataWithOneLineAndKeepsItsPixels) {
     texture->release();
 }
 
-class TextureCacheTest : public ::testing::Test {
+class TextureCacheTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();
         cache = Director::getInstance()->getTextureCache();
-        cache->removeAllTextures();
     }
-    void TearDown() override { cache->removeAllTextures(); }
     std::string path(const std::string& name) const { return (dir / name).string(); }
     void writePng(const std::string& file, int w, int h, Color4B c) {
         Image image;
@@ -114,7 +113,6 @@ protected:
     testsupport::TempDir scratch;
     const fs::path dir = scratch.path();
     TextureCache* cache = nullptr;
-    testsupport::SearchPathGuard searchPaths;
 };
 
 TEST_F(TextureCacheTest, TheDirectorOwnsOneCache) {
