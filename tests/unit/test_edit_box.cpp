@@ -8,9 +8,9 @@
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
-#include "base/Utf8.h"
 #include "TestSupport.h"
-#include "test_ui_support.h"
+#include "UiSupport.h"
+#include "base/Utf8.h"
 #include "ui/Button.h"
 
 using namespace cocos2d;

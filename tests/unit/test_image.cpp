@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
+#include "ImageSupport.h"
 #include "TestSupport.h"
 #include "platform/FileUtils.h"
 #include "renderer/Image.h"
-#include "test_image_support.h"
 
 using cocos2d::Image;
 using namespace imagetest;

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include "ImageSupport.h"
 #include "renderer/Image.h"
 #include "renderer/codecs/JpegCodec.h"
-#include "test_image_support.h"
 
 using cocos2d::Image;
 using namespace imagetest;

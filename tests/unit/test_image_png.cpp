@@ -1,9 +1,9 @@
 // PNG decoding of every colour type / depth / interlace mode, and the PNG encoder.
 #include <gtest/gtest.h>
 
+#include "ImageSupport.h"
 #include "renderer/Image.h"
 #include "renderer/codecs/PngCodec.h"
-#include "test_image_support.h"
 
 using cocos2d::Image;
 using namespace imagetest;

@@ -1,9 +1,9 @@
 // PVR v2/v3 and .pvr.ccz decoding: every uncompressed pixel format, and what is refused.
 #include <gtest/gtest.h>
 
+#include "ImageSupport.h"
 #include "TestSupport.h"
 #include "renderer/Image.h"
-#include "test_image_support.h"
 
 using cocos2d::Image;
 using namespace imagetest;

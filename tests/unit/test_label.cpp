@@ -4,9 +4,9 @@
 
 #include "2d/FontFace.h"
 #include "2d/Scene.h"
-#include "platform/SystemFonts.h"
 #include "TestSupport.h"
-#include "test_ui_support.h"
+#include "UiSupport.h"
+#include "platform/SystemFonts.h"
 
 using namespace cocos2d;
 

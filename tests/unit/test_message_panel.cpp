@@ -4,10 +4,10 @@
 #include <string>
 
 #include "2d/Scene.h"
+#include "TestSupport.h"
+#include "UiSupport.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
-#include "TestSupport.h"
-#include "test_ui_support.h"
 #include "ui/Button.h"
 #include "ui/EditBox.h"
 
