@@ -1,11 +1,9 @@
 #include "app/Entry.h"
 
-#include "app/AppDelegate.h"
-
-int runSprindle() {
+int runSprindle(const WindowOpener& openWindow) {
     int result;
     {
-        AppDelegate app;
+        AppDelegate app(openWindow);
         result = cocos2d::Application::getInstance()->run();
     }
     return result;

@@ -1,11 +1,11 @@
 # Code generated at build time: the node file's FlatBuffers schema, compiled by flatc into
-# C++ readers/builders under ${CMAKE_BINARY_DIR}/generated (already on cocos2d's include path).
+# C++ readers/builders under ${CMAKE_BINARY_DIR}/generated (already on cocos2d_core's include path).
 set(SPRINDLE_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(SPRINDLE_NODE_SCHEMA ${CMAKE_SOURCE_DIR}/engine/loader/NodeFile.fbs)
 set(SPRINDLE_NODE_HEADER ${SPRINDLE_GENERATED_DIR}/NodeFile_generated.h)
 
 find_path(FLATBUFFERS_INCLUDE_DIR flatbuffers/flatbuffers.h REQUIRED)
-target_include_directories(cocos2d SYSTEM PUBLIC ${FLATBUFFERS_INCLUDE_DIR})
+target_include_directories(cocos2d_core SYSTEM PUBLIC ${FLATBUFFERS_INCLUDE_DIR})
 
 add_custom_command(
   OUTPUT ${SPRINDLE_NODE_HEADER}
@@ -15,4 +15,4 @@ add_custom_command(
   COMMENT "flatc: generating the node file readers"
   VERBATIM)
 add_custom_target(node_file_schema DEPENDS ${SPRINDLE_NODE_HEADER})
-add_dependencies(cocos2d node_file_schema)
+add_dependencies(cocos2d_core node_file_schema)

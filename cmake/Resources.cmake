@@ -1,10 +1,8 @@
-# The tool's resources beside the executable, in ${CMAKE_BINARY_DIR}/res/: every node file
-# res/**/*.json compiled to .csb with flatc, every other file copied as it is.
-if(NOT SPRINDLE_NODE_SCHEMA)
-  set(SPRINDLE_NODE_SCHEMA ${CMAKE_SOURCE_DIR}/engine/loader/NodeFile.fbs)
-endif()
+# The tool's resources beside the executable, in ${CMAKE_BINARY_DIR}/res/: each node file
+# (.json) compiled to .csb with flatc, every other file copied as it is. Paths are below res/.
 set(SPRINDLE_RES_OUT ${CMAKE_BINARY_DIR}/res)
-file(GLOB_RECURSE SPRINDLE_RES_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/res ${CMAKE_SOURCE_DIR}/res/*)
+set(SPRINDLE_RES_FILES
+  Node.json)
 
 set(SPRINDLE_RES_OUTPUTS)
 foreach(rel ${SPRINDLE_RES_FILES})
@@ -38,12 +36,3 @@ endforeach()
 
 add_custom_target(sprindle_resources ALL DEPENDS ${SPRINDLE_RES_OUTPUTS})
 add_dependencies(Sprindle sprindle_resources)
-
-# The unit tests load the built form; they are defined later, in tests/.
-function(_sprindle_point_tests_at_resources)
-  if(TARGET unit_tests)
-    target_compile_definitions(unit_tests PRIVATE SPRINDLE_BUILT_RES="${SPRINDLE_RES_OUT}")
-    add_dependencies(unit_tests sprindle_resources)
-  endif()
-endfunction()
-cmake_language(DEFER CALL _sprindle_point_tests_at_resources)

@@ -7,6 +7,20 @@
 using namespace cocos2d;
 
 namespace Velk {
+namespace {
+
+using EditBox = ui::EditBox;
+// The form's box: return type 1, input mode 0; a password is input flag 0, plain text flag 4.
+constexpr EditBox::KeyboardReturnType kReturnType = EditBox::KeyboardReturnType::DONE;
+constexpr EditBox::InputMode kInputMode = EditBox::InputMode::ANY;
+constexpr EditBox::InputFlag kPasswordFlag = EditBox::InputFlag::PASSWORD;
+constexpr EditBox::InputFlag kPlainFlag = EditBox::InputFlag::INITIAL_CAPS_ALL_CHARACTERS;
+static_assert(static_cast<int>(kReturnType) == 1, "return type 1");
+static_assert(static_cast<int>(kInputMode) == 0, "input mode 0");
+static_assert(static_cast<int>(kPasswordFlag) == 0, "input flag 0");
+static_assert(static_cast<int>(kPlainFlag) == 4, "input flag 4");
+
+}  // namespace
 
 VelkEditBox::VelkEditBox() = default;
 
@@ -42,8 +56,8 @@ bool VelkEditBox::initWithTextField(ui::TextField* textField, ui::EditBoxDelegat
     setPlaceHolder(textField->getPlaceHolder().c_str());
     setPlaceholderFontColor(textField->getPlaceHolderColor());
     if (textField->getMaxLength() > 0) setMaxLength(textField->getMaxLength());
-    setReturnType(static_cast<ui::EditBox::KeyboardReturnType>(1));
-    setInputMode(static_cast<ui::EditBox::InputMode>(0));
+    setReturnType(kReturnType);
+    setInputMode(kInputMode);
     setDelegate(delegate);
 
     Node* parent = textField->getParent();
@@ -59,10 +73,10 @@ size_t VelkEditBox::getStringLength() {
     return tmp.length();
 }
 
-bool VelkEditBox::isPasswordEnabled() { return _editBoxInputFlag == static_cast<InputFlag>(0); }
+bool VelkEditBox::isPasswordEnabled() { return _editBoxInputFlag == kPasswordFlag; }
 
 void VelkEditBox::setPasswordEnabled(bool enabled) {
-    _editBoxInputFlag = static_cast<InputFlag>(enabled ? 0 : 4);
+    _editBoxInputFlag = enabled ? kPasswordFlag : kPlainFlag;
     setInputFlag(_editBoxInputFlag);
 }
 

@@ -1,6 +1,5 @@
 #include "2d/FontFace.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -9,6 +8,7 @@
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/SystemFonts.h"
 
 namespace cocos2d {
 
@@ -53,81 +53,11 @@ bool looksLikeFontFile(const std::string& name) {
     return endsWith(".ttf") || endsWith(".otf") || endsWith(".ttc");
 }
 
-struct FontConfig {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    std::map<std::string, std::string> resolved;
-    std::unordered_map<char32_t, std::string> byCharacter;
-    ~FontConfig() {
-        if (config) FcConfigDestroy(config);
-    }
-};
-
-FontConfig& fontConfig() {
-    static FontConfig fc;
-    return fc;
-}
-
 }  // namespace
-
-std::string FontFace::findFamilyFile(const std::string& family) {
-    FontConfig& fc = fontConfig();
-    auto cached = fc.resolved.find(family);
-    if (cached != fc.resolved.end()) return cached->second;
-    std::string path;
-    if (fc.config) {
-        const std::string query = family.empty() ? std::string("DejaVu Sans") : family;
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
-        if (pattern) {
-            FcConfigSubstitute(fc.config, pattern, FcMatchPattern);
-            FcDefaultSubstitute(pattern);
-            FcResult result = FcResultNoMatch;
-            FcPattern* match = FcFontMatch(fc.config, pattern, &result);
-            FcChar8* file = nullptr;
-            if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-                path = reinterpret_cast<const char*>(file);
-            if (match) FcPatternDestroy(match);
-            FcPatternDestroy(pattern);
-        }
-    }
-    fc.resolved[family] = path;
-    return path;
-}
-
-std::string FontFace::findFileForCharacter(char32_t codePoint) {
-    FontConfig& fc = fontConfig();
-    if (!fc.config) return std::string();
-    auto cached = fc.byCharacter.find(codePoint);
-    if (cached != fc.byCharacter.end()) return cached->second;
-    std::string path;
-    FcPattern* pattern = FcPatternCreate();
-    FcCharSet* wanted = FcCharSetCreate();
-    if (pattern && wanted && FcCharSetAddChar(wanted, static_cast<FcChar32>(codePoint)) &&
-        FcPatternAddCharSet(pattern, FC_CHARSET, wanted)) {
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-        FcConfigSubstitute(fc.config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(fc.config, pattern, &result);
-        FcChar8* file = nullptr;
-        FcCharSet* has = nullptr;
-        // The best match may still lack the character: then no font has it.
-        if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && has &&
-            FcCharSetHasChar(has, static_cast<FcChar32>(codePoint)) &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char*>(file);
-        if (match) FcPatternDestroy(match);
-    }
-    if (wanted) FcCharSetDestroy(wanted);
-    if (pattern) FcPatternDestroy(pattern);
-    // Bounded like the glyph cache: a text of many distinct characters cannot grow it for ever.
-    if (fc.byCharacter.size() >= kMaxCachedGlyphs) fc.byCharacter.clear();
-    fc.byCharacter[codePoint] = path;
-    return path;
-}
 
 std::shared_ptr<FontFace> FontFace::fromFamily(const std::string& family, int pixelSize) {
     if (looksLikeFontFile(family)) return fromFile(family, pixelSize);
-    const std::string path = findFamilyFile(family);
+    const std::string path = SystemFonts::findFamilyFile(family);
     if (path.empty()) {
         log("Label: no font found for family '%s' (fontconfig has no match)", family.c_str());
         return nullptr;
@@ -185,9 +115,9 @@ FontFace::FontFace(std::shared_ptr<Library> library, void* face, std::string pat
     : _library(std::move(library)), _face(face), _path(std::move(path)), _pixelSize(pixelSize) {
     FT_Face f = static_cast<FT_Face>(_face);
     const FT_Size_Metrics& m = f->size->metrics;
-    _ascender = static_cast<int>((m.ascender + 63) >> 6);
-    _lineHeight = static_cast<int>((m.height + 63) >> 6);
-    const int descender = static_cast<int>((-m.descender + 63) >> 6);
+    _ascender = static_cast<int>(fixed26_6::ceilToPixels(m.ascender));
+    _lineHeight = static_cast<int>(fixed26_6::ceilToPixels(m.height));
+    const int descender = static_cast<int>(fixed26_6::ceilToPixels(-m.descender));
     // Some fonts report a line height smaller than their glyphs reach.
     if (_lineHeight < _ascender + descender) _lineHeight = _ascender + descender;
     if (_lineHeight < 1) _lineHeight = pixelSize;
@@ -238,7 +168,7 @@ FontFace::Glyph FontFace::render(char32_t codePoint) const {
 }
 
 FontFace* FontFace::fallbackFor(char32_t codePoint) {
-    const std::string path = findFileForCharacter(codePoint);
+    const std::string path = SystemFonts::findFileForCharacter(codePoint);
     if (path.empty() || path == _path) return nullptr;
     // Held for the program's life, not by this face: two faces that fall back on each other
     // must not keep each other alive. A font that will not open is not tried again.

@@ -1,7 +1,7 @@
 #pragma once
 // A FreeType face at one pixel size with its rendered glyphs cached, shared by every label
-// that uses the same font file and size. Family names are resolved through fontconfig, which
-// also supplies the glyphs this face lacks (CJK, symbols) from another installed font.
+// that uses the same font file and size. Family names, and the glyphs this face lacks (CJK,
+// symbols), are found among the installed fonts (SystemFonts).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +9,15 @@
 #include <vector>
 
 namespace cocos2d {
+
+// FreeType's 26.6 fixed point, in which metrics, advances and kerning come: 64 units a pixel.
+namespace fixed26_6 {
+constexpr int kShift = 6;
+constexpr long kOne = 1L << kShift;
+constexpr long ceilToPixels(long v) { return (v + kOne - 1) >> kShift; }
+constexpr long roundToPixels(long v) { return (v + kOne / 2) >> kShift; }
+constexpr float toPixels(long v) { return static_cast<float>(v) / static_cast<float>(kOne); }
+}  // namespace fixed26_6
 
 class FontFace {
 public:
@@ -19,7 +28,7 @@ public:
         int top = 0;       // pixels from the baseline up to the bitmap's top row
         int width = 0;
         int rows = 0;
-        long advance = 0;  // 26.6 fixed point
+        long advance = 0;  // fixed26_6
         std::vector<uint8_t> coverage;
     };
 
@@ -31,10 +40,6 @@ public:
     static std::shared_ptr<FontFace> fromFile(const std::string& file, int pixelSize);
     // The face fontconfig picks for a family ("" asks for DejaVu Sans, the default sans).
     static std::shared_ptr<FontFace> fromFamily(const std::string& family, int pixelSize);
-    // The file fontconfig picks for a family; "" when it finds none.
-    static std::string findFamilyFile(const std::string& family);
-    // The font file fontconfig offers for a character; "" when no installed font has it.
-    static std::string findFileForCharacter(char32_t codePoint);
 
     ~FontFace();
     FontFace(const FontFace&) = delete;
@@ -43,7 +48,7 @@ public:
     // From this face, else from the font fontconfig picks for the character (such a glyph
     // has index 0: no kerning across faces), else this face's missing-glyph box.
     const Glyph& glyph(char32_t codePoint);
-    // Extra advance between two glyph indices, 26.6 fixed point.
+    // Extra advance between two glyph indices, fixed26_6.
     long kerning(unsigned leftIndex, unsigned rightIndex) const;
 
     int getPixelSize() const { return _pixelSize; }

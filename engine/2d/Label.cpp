@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "2d/FontFace.h"
-#include "2d/Utf8.h"
+#include "base/Channel.h"
 #include "base/Log.h"
+#include "base/Utf8.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -17,8 +18,6 @@ constexpr int kMaxTextureSide = 4096;
 
 // Control characters (line breaks are handled before) take no room and draw nothing.
 inline bool isControl(char32_t cp) { return cp < 0x20 || cp == 0x7F; }
-
-inline uint8_t modulate(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
 
 int pixelSizeOf(float fontSize) {
     if (!(fontSize >= 1.f)) return 1;  // also catches NaN
@@ -140,7 +139,7 @@ float Label::getStringAdvance(size_t count) const {
             break;
         }
     }
-    return static_cast<float>(advanceOf(0, end)) / 64.f;
+    return fixed26_6::toPixels(advanceOf(0, end));
 }
 
 void Label::wrapParagraph(size_t begin, size_t end, long maxWidth) {
@@ -185,7 +184,7 @@ void Label::layout() {
     _textureDirty = true;
     Size size;
     if (_font && !_codePoints.empty()) {
-        const long maxWidth = _dimensions.width > 0.f ? static_cast<long>(_dimensions.width * 64.f) : 0;
+        const long maxWidth = _dimensions.width > 0.f ? static_cast<long>(_dimensions.width * fixed26_6::kOne) : 0;
         size_t start = 0;
         for (size_t i = 0; i <= _codePoints.size(); ++i) {
             if (i == _codePoints.size() || _codePoints[i] == U'\n') {
@@ -195,7 +194,7 @@ void Label::layout() {
         }
         long widest = 0;
         for (const Line& line : _lines) widest = std::max(widest, line.width);
-        size = Size(std::ceil(static_cast<float>(widest) / 64.f),
+        size = Size(std::ceil(fixed26_6::toPixels(widest)),
                     static_cast<float>(_lines.size() * static_cast<size_t>(_font->getLineHeight())));
     }
     if (_dimensions.width > 0.f) size.width = _dimensions.width;
@@ -237,18 +236,18 @@ void Label::renderTexture() {
 
     for (size_t n = 0; n < _lines.size(); ++n) {
         const Line& line = _lines[n];
-        const int lineWidth = static_cast<int>((line.width + 63) >> 6);
+        const int lineWidth = static_cast<int>(fixed26_6::ceilToPixels(line.width));
         int x0 = 0;
         if (_hAlignment == TextHAlignment::CENTER) x0 = (boxWidth - lineWidth) / 2;
         if (_hAlignment == TextHAlignment::RIGHT) x0 = boxWidth - lineWidth;
         const int baseline = top + static_cast<int>(n) * lineHeight + _font->getAscender();
-        long pen = static_cast<long>(x0) * 64;
+        long pen = static_cast<long>(x0) * fixed26_6::kOne;
         unsigned previous = 0;
         for (size_t i = line.begin; i < line.end; ++i) {
             if (isControl(_codePoints[i])) continue;
             const FontFace::Glyph& g = _font->glyph(_codePoints[i]);
             pen += _font->kerning(previous, g.index);
-            const int gx = static_cast<int>((pen + 32) >> 6) + g.left;
+            const int gx = static_cast<int>(fixed26_6::roundToPixels(pen)) + g.left;
             const int gy = baseline - g.top;
             for (int r = 0; r < g.rows; ++r) {
                 const int y = gy + r;
@@ -279,8 +278,8 @@ void Label::draw(Renderer* renderer, const AffineTransform& transform, uint32_t)
     if (!renderer) return;
     Texture2D* texture = getTexture();
     if (!texture) return;
-    const Color4B tint(modulate(_textColor.r, _color.r), modulate(_textColor.g, _color.g),
-                       modulate(_textColor.b, _color.b), modulate(_textColor.a, _opacity));
+    const Color4B tint(multiplyChannels(_textColor.r, _color.r), multiplyChannels(_textColor.g, _color.g),
+                       multiplyChannels(_textColor.b, _color.b), multiplyChannels(_textColor.a, _opacity));
     if (tint.a == 0) return;
 
     const float w = static_cast<float>(texture->getPixelsWide()), h = static_cast<float>(texture->getPixelsHigh());

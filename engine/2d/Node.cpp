@@ -151,10 +151,11 @@ void Node::sortChildren(std::vector<Node*>& list) {
 
 void Node::visitChildren(std::vector<Node*>& list, Renderer* renderer, const AffineTransform& t,
                          uint32_t flags, bool drawSelf) {
-    size_t i = 0;
-    for (; i < list.size() && list[i]->_localZOrder < 0; ++i) list[i]->visit(renderer, t, flags);
-    if (drawSelf) draw(renderer, t, flags);
-    for (; i < list.size(); ++i) list[i]->visit(renderer, t, flags);
+    inDrawOrder(
+        list, [&](Node* child) { child->visit(renderer, t, flags); },
+        [&] {
+            if (drawSelf) draw(renderer, t, flags);
+        });
 }
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t flags) {
@@ -175,11 +176,8 @@ std::vector<Node*> Node::sortedCopy(const std::vector<Node*>& list) {
 
 void Node::collectDrawOrder(std::vector<const Node*>& out) const {
     if (!_visible) return;
-    std::vector<Node*> kids = sortedCopy(_children);
-    size_t i = 0;
-    for (; i < kids.size() && kids[i]->_localZOrder < 0; ++i) kids[i]->collectDrawOrder(out);
-    out.push_back(this);
-    for (; i < kids.size(); ++i) kids[i]->collectDrawOrder(out);
+    inDrawOrder(
+        sortedCopy(_children), [&](Node* child) { child->collectDrawOrder(out); }, [&] { out.push_back(this); });
 }
 
 void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}

@@ -94,6 +94,15 @@ protected:
     // Visits `list` around this node's own drawing: negative z first, then draw, then the rest.
     void visitChildren(std::vector<Node*>& list, Renderer* renderer, const AffineTransform& t,
                        uint32_t flags, bool drawSelf);
+    // The drawing order around a node of a sorted child list: `child` for those of negative z,
+    // then `self`, then `child` for the rest.
+    template <typename Child, typename Self>
+    static void inDrawOrder(const std::vector<Node*>& sorted, Child&& child, Self&& self) {
+        size_t i = 0;
+        for (; i < sorted.size() && sorted[i]->_localZOrder < 0; ++i) child(sorted[i]);
+        self();
+        for (; i < sorted.size(); ++i) child(sorted[i]);
+    }
 
     int _localZOrder = 0;
     float _globalZOrder = 0.f;

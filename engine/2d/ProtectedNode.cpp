@@ -53,11 +53,9 @@ void ProtectedNode::onExit() {
 
 void ProtectedNode::collectDrawOrder(std::vector<const Node*>& out) const {
     if (!_visible) return;
-    std::vector<Node*> own = sortedCopy(_protectedChildren);
-    size_t i = 0;
-    for (; i < own.size() && own[i]->getLocalZOrder() < 0; ++i) own[i]->collectDrawOrder(out);
-    out.push_back(this);
-    for (; i < own.size(); ++i) own[i]->collectDrawOrder(out);
+    inDrawOrder(
+        sortedCopy(_protectedChildren), [&](Node* child) { child->collectDrawOrder(out); },
+        [&] { out.push_back(this); });
     for (Node* child : sortedCopy(_children)) child->collectDrawOrder(out);
 }
 

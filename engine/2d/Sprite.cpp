@@ -2,6 +2,7 @@
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/Channel.h"
 #include "base/Director.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
@@ -41,9 +42,7 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
 
 Sprite::Sprite() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
 
-Sprite::~Sprite() {
-    if (_spriteFrame) _spriteFrame->release();
-}
+Sprite::~Sprite() = default;
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
     if (!spriteFrame || !Node::init()) return false;
@@ -55,8 +54,6 @@ std::string Sprite::getDescription() const { return "<Sprite | name = " + _name 
 
 void Sprite::setSpriteFrame(SpriteFrame* spriteFrame) {
     if (!spriteFrame) return;
-    spriteFrame->retain();
-    if (_spriteFrame) _spriteFrame->release();
     _spriteFrame = spriteFrame;
     setContentSize(spriteFrame->getOriginalSize());
 }
@@ -67,12 +64,6 @@ const Rect& Sprite::getTextureRect() const { return _spriteFrame ? _spriteFrame-
 
 bool Sprite::isTextureRectRotated() const { return _spriteFrame && _spriteFrame->isRotated(); }
 
-namespace {
-
-inline uint8_t modulate(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * b + 127) / 255); }
-
-}  // namespace
-
 void Sprite::buildGeometry() {
     const Color4B tint(_color, _opacity);
     const SpriteFrame& frame = *_spriteFrame;
@@ -81,8 +72,8 @@ void Sprite::buildGeometry() {
         _vertices = polygon.vertices;
         _indices = polygon.indices;
         for (V2F_C4B_T2F& v : _vertices) {
-            v.colors = Color4B(modulate(v.colors.r, tint.r), modulate(v.colors.g, tint.g),
-                               modulate(v.colors.b, tint.b), modulate(v.colors.a, tint.a));
+            v.colors = Color4B(multiplyChannels(v.colors.r, tint.r), multiplyChannels(v.colors.g, tint.g),
+                               multiplyChannels(v.colors.b, tint.b), multiplyChannels(v.colors.a, tint.a));
         }
         return;
     }
@@ -91,21 +82,9 @@ void Sprite::buildGeometry() {
     const Vec2& offset = frame.getOffset();
     const float w = rect.size.width, h = rect.size.height;
     const float x0 = (original.width - w) / 2 + offset.x, y0 = (original.height - h) / 2 + offset.y;
-    const float rx = rect.origin.x, ry = rect.origin.y;
-    // Texels at the bottom-left, bottom-right, top-left and top-right corners as shown. A
-    // rotated region is stored turned clockwise: the shown top-left lies at its top-right.
-    Vec2 uv[4];
-    if (frame.isRotated()) {
-        uv[0] = Vec2(rx, ry);
-        uv[1] = Vec2(rx, ry + w);
-        uv[2] = Vec2(rx + h, ry);
-        uv[3] = Vec2(rx + h, ry + w);
-    } else {
-        uv[0] = Vec2(rx, ry + h);
-        uv[1] = Vec2(rx + w, ry + h);
-        uv[2] = Vec2(rx, ry);
-        uv[3] = Vec2(rx + w, ry);
-    }
+    // Texels at the bottom-left, bottom-right, top-left and top-right corners as shown.
+    const Vec2 uv[4] = {frame.getTexturePosition(0, h), frame.getTexturePosition(w, h), frame.getTexturePosition(0, 0),
+                        frame.getTexturePosition(w, 0)};
     const Vec2 corner[4] = {Vec2(x0, y0), Vec2(x0 + w, y0), Vec2(x0, y0 + h), Vec2(x0 + w, y0 + h)};
     _vertices.resize(4);
     for (int k = 0; k < 4; ++k) _vertices[k] = V2F_C4B_T2F{corner[k], tint, uv[k]};

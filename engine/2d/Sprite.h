@@ -8,6 +8,7 @@
 
 #include "2d/Node.h"
 #include "2d/SpriteFrame.h"
+#include "base/RefPtr.h"
 #include "renderer/TrianglesCommand.h"
 
 namespace cocos2d {
@@ -32,7 +33,7 @@ public:
 
     // Shows the frame and takes its original size as content size; null is ignored.
     virtual void setSpriteFrame(SpriteFrame* spriteFrame);
-    virtual SpriteFrame* getSpriteFrame() const { return _spriteFrame; }
+    virtual SpriteFrame* getSpriteFrame() const { return _spriteFrame.get(); }
     virtual Texture2D* getTexture() const;
     const Rect& getTextureRect() const;
     bool isTextureRectRotated() const;
@@ -47,7 +48,7 @@ private:
     // Fills _vertices and _indices in content space for the current frame and tint.
     void buildGeometry();
 
-    SpriteFrame* _spriteFrame = nullptr;
+    RefPtr<SpriteFrame> _spriteFrame;
     std::vector<V2F_C4B_T2F> _vertices;
     std::vector<uint16_t> _indices;
     TrianglesCommand _command;

@@ -8,9 +8,7 @@ namespace cocos2d {
 
 SpriteFrame::SpriteFrame() = default;
 
-SpriteFrame::~SpriteFrame() {
-    if (_texture) _texture->release();
-}
+SpriteFrame::~SpriteFrame() = default;
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
                                             const Vec2& offset, const Size& originalSize) {
@@ -29,11 +27,6 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
 }
 
-void SpriteFrame::setTexture(Texture2D* texture) {
-    // Retained first: the new texture may be the one held now.
-    if (texture) texture->retain();
-    if (_texture) _texture->release();
-    _texture = texture;
-}
+void SpriteFrame::setTexture(Texture2D* texture) { _texture = texture; }
 
 }  // namespace cocos2d

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "base/RefPtr.h"
 #include "base/Types.h"
 #include "renderer/TrianglesCommand.h"
 
@@ -36,9 +37,15 @@ public:
 
     const Rect& getRect() const { return _rect; }
     bool isRotated() const { return _rotated; }
+    // The texture position under a point of the region as shown, x from its left and y from
+    // its top. A rotated region is stored turned clockwise: the shown top-left is its top-right.
+    Vec2 getTexturePosition(float x, float yFromTop) const {
+        return _rotated ? Vec2(_rect.origin.x + (_rect.size.height - yFromTop), _rect.origin.y + x)
+                        : Vec2(_rect.origin.x + x, _rect.origin.y + yFromTop);
+    }
     const Vec2& getOffset() const { return _offset; }
     const Size& getOriginalSize() const { return _originalSize; }
-    Texture2D* getTexture() const { return _texture; }
+    Texture2D* getTexture() const { return _texture.get(); }
     void setTexture(Texture2D* texture);
 
     bool hasPolygonInfo() const { return !_polygonInfo.empty(); }
@@ -49,7 +56,7 @@ protected:
     SpriteFrame();
 
 private:
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     Rect _rect;
     bool _rotated = false;
     Vec2 _offset;

@@ -57,11 +57,11 @@ void SpriteFrameCache::addFromFileOrLog(const std::string& plist, const std::str
 
 void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* textureFileName) {
     FileUtils* files = FileUtils::getInstance();
-    if (plist.empty() || !files->isFileExist(plist)) {
+    const std::string fullPath = plist.empty() ? std::string() : files->findFullPath(plist);
+    if (fullPath.empty()) {
         log("SpriteFrameCache: cannot load sheet '%s': file not found", plist.c_str());
         return;
     }
-    const std::string fullPath = files->fullPathForFilename(plist);
     // Whatever an earlier read of this file registered is stale now, even if this read fails;
     // other sheets' frames go too, so that their textures can be let go.
     forgetSheetFiles();
@@ -155,14 +155,18 @@ bool SpriteFrameCache::addFrames(const ValueMap& dict, Texture2D* texture,
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
     FileUtils* files = FileUtils::getInstance();
     if (_loadedFiles.count(plist)) return true;
-    return files->isFileExist(plist) && _loadedFiles.count(files->fullPathForFilename(plist)) > 0;
+    const std::string fullPath = files->findFullPath(plist);
+    return !fullPath.empty() && _loadedFiles.count(fullPath) > 0;
 }
 
 const SpriteFrameCache::RefusedFrames& SpriteFrameCache::getRefusedFrames(const std::string& plist) const {
     static const RefusedFrames none;
     FileUtils* files = FileUtils::getInstance();
     auto it = _refused.find(plist);
-    if (it == _refused.end() && files->isFileExist(plist)) it = _refused.find(files->fullPathForFilename(plist));
+    if (it == _refused.end()) {
+        const std::string fullPath = files->findFullPath(plist);
+        if (!fullPath.empty()) it = _refused.find(fullPath);
+    }
     return it == _refused.end() ? none : it->second;
 }
 

@@ -9,6 +9,7 @@
 #include "base/EventDispatcher.h"
 #include "platform/GLView.h"
 #include "renderer/Renderer.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 namespace {
@@ -35,10 +36,13 @@ Director::Director()
 
 Director::~Director() { reset(); }
 
+TextureCache* Director::getTextureCache() const {
+    if (!_textureCache) _textureCache = new TextureCache();
+    return _textureCache;
+}
+
 void Director::setOpenGLView(GLView* view) {
-    if (view == _view) return;
-    if (view) view->retain();
-    if (_view) _view->release();
+    if (view == _view.get()) return;
     _view = view;
     _renderer->setDefaultTarget(_view ? &_view->getFrameBuffer() : nullptr);
     requestRedraw();
@@ -147,6 +151,8 @@ void Director::reset() {
     setNotificationNode(nullptr);
     setOpenGLView(nullptr);
     PoolManager::getInstance()->getCurrentPool()->clear();
+    delete _textureCache;
+    _textureCache = nullptr;
     _invalid = false;
     _endRequested = false;
     _displayStats = false;

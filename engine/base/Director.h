@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/RefPtr.h"
 #include "base/Types.h"
 
 namespace cocos2d {
@@ -21,7 +22,7 @@ class Director {
 public:
     static Director* getInstance();
 
-    GLView* getOpenGLView() const { return _view; }
+    GLView* getOpenGLView() const { return _view.get(); }
     void setOpenGLView(GLView* view);
 
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
@@ -74,7 +75,7 @@ public:
     // Asks the view to close; the application's loop then ends.
     void end();
     bool isEndRequested() const { return _endRequested; }
-    // Drops the scene, the view and queued commands; the director is as new.
+    // Drops the scene, the view, queued commands and cached textures; the director is as new.
     void reset();
 
 protected:
@@ -84,7 +85,7 @@ protected:
 private:
     void drawScene(bool redraw);
 
-    GLView* _view = nullptr;
+    RefPtr<GLView> _view;
     Scene* _runningScene = nullptr;
     Node* _notificationNode = nullptr;
     std::unique_ptr<Renderer> _renderer;

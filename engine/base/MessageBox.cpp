@@ -2,10 +2,7 @@
 
 #include <utility>
 
-#include "base/Director.h"
 #include "base/Log.h"
-#include "platform/GLView.h"
-#include "ui/MessagePanel.h"
 
 namespace cocos2d {
 namespace {
@@ -26,13 +23,7 @@ void MessageBox(const char* message, const char* title) {
     std::string ttl = title ? title : "";
     log("MessageBox: %s%s%s", ttl.c_str(), ttl.empty() ? "" : ": ", msg.c_str());
     shown().push_back({msg, ttl});
-    if (presenter()) {
-        presenter()(msg, ttl);
-        return;
-    }
-    // Only a real window can show a panel; elsewhere the log line and the record are all.
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (view && view->isInteractive()) ui::MessagePanel::present(msg, ttl);
+    if (presenter()) presenter()(msg, ttl);
 }
 
 const std::vector<ShownMessage>& getShownMessages() { return shown(); }

@@ -1,6 +1,6 @@
 #pragma once
-// A message for the user: always logged; in a window, also a modal panel with an OK
-// button. Each message is recorded, so tests can see what was shown.
+// A message for the user: always logged, and shown by the presenter the application
+// installs (such as the in-window panel). Each message is recorded, so tests can see what was shown.
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ struct ShownMessage {
 const std::vector<ShownMessage>& getShownMessages();
 void clearShownMessages();
 
-// Takes the place of the in-window panel while set (an empty function restores it).
+// Shows each message while set; an empty function leaves messages logged and recorded only.
 using MessagePresenter = std::function<void(const std::string& message, const std::string& title)>;
 void setMessagePresenter(MessagePresenter presenter);
 

@@ -72,12 +72,11 @@ CSLoader* CSLoader::getInstance() {
 
 Node* CSLoader::createNode(const std::string& filename) {
     FileUtils* files = FileUtils::getInstance();
-    // Asked first so that a missing file costs one log line, not one per lookup.
-    if (!files->isFileExist(filename)) {
+    const std::string fullPath = files->findFullPath(filename);
+    if (fullPath.empty()) {
         log("CSLoader: cannot load %s: no such file", filename.c_str());
         return nullptr;
     }
-    std::string fullPath = files->fullPathForFilename(filename);
     std::vector<unsigned char> bytes;
     std::string reason;
     if (!files->readFile(fullPath, kMaxFileSize, bytes, reason)) {

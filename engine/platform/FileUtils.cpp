@@ -161,8 +161,12 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     for (const std::string& p : paths) _searchPaths.push_back(withTrailingSlash(p));
 }
 
+std::string FileUtils::findFullPath(const std::string& filename) const {
+    return lookUp(_searchPaths, filename, isRegularFile);
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
-    std::string found = lookUp(_searchPaths, filename, isRegularFile);
+    std::string found = findFullPath(filename);
     if (found.empty())
         log("cocos2d: fullPathForFilename: No file found at %s. Possible missing file.", filename.c_str());
     return found;
@@ -177,7 +181,7 @@ std::string FileUtils::fullPathFromRelativeFile(const std::string& filename,
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
-    return !lookUp(_searchPaths, filename, isRegularFile).empty();
+    return !findFullPath(filename).empty();
 }
 
 bool FileUtils::isDirectoryExist(const std::string& dirPath) const {

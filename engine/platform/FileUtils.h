@@ -22,6 +22,9 @@ public:
     // The first existing file for `filename` along the search paths; an absolute path is
     // returned as it is; "" when nothing exists.
     virtual std::string fullPathForFilename(const std::string& filename) const;
+    // The same lookup without the log line when nothing exists, for callers that name the
+    // missing file in a line of their own.
+    std::string findFullPath(const std::string& filename) const;
     // `filename` taken relative to the folder that holds `relativeFile`.
     virtual std::string fullPathFromRelativeFile(const std::string& filename,
                                                  const std::string& relativeFile) const;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "2d/Utf8.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/Utf8.h"
 #include "platform/Application.h"
 
 namespace cocos2d {
@@ -64,9 +64,9 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     if (!glfwInit()) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
-            log("Sprindle: cannot open a window: no display (DISPLAY is not set)");
+            log("GLViewImpl: cannot open a window: no display (DISPLAY is not set)");
         } else {
-            log("Sprindle: cannot open a window on display '%s'", display);
+            log("GLViewImpl: cannot open a window on display '%s'", display);
         }
         return false;
     }
@@ -86,7 +86,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     int height = static_cast<int>(rect.size.height * _zoom);
     _window = glfwCreateWindow(width, height, viewName.c_str(), nullptr, nullptr);
     if (!_window) {
-        log("Sprindle: cannot open a %dx%d window with an OpenGL context", width, height);
+        log("GLViewImpl: cannot open a %dx%d window with an OpenGL context", width, height);
         if (liveWindows == 0) glfwTerminate();
         return false;
     }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/ByteOrder.h"
+
 namespace cocos2d {
 namespace plist {
 namespace {
@@ -13,11 +15,18 @@ std::string tooDeep(int maxDepth) {
     return "containers nested deeper than " + std::to_string(maxDepth) + " levels";
 }
 
-uint64_t readBigEndian(const unsigned char* p, unsigned length) {
-    uint64_t v = 0;
-    for (unsigned i = 0; i < length; ++i) v = (v << 8) | p[i];
-    return v;
-}
+// The high nibble of a binary plist object's marker byte: its type.
+enum ObjectType : unsigned {
+    kInteger = 0x1,
+    kData = 0x4,
+    kAsciiString = 0x5,
+    kUtf16String = 0x6,
+    kArray = 0xA,
+    kSet = 0xC,
+    kDictionary = 0xD,
+};
+// A low nibble of all ones: the count follows as an integer object.
+constexpr unsigned kCountFollows = 0xF;
 
 // The parts of a binary plist that matter for its object graph.
 class BinaryLayout {
@@ -59,8 +68,8 @@ public:
         unsigned type = 0;
         uint64_t n = 0;
         if (!header(index, p, type, n)) return Kind::Invalid;
-        isDict = type == 0xD;
-        if (type != 0xA && type != 0xC && !isDict) return Kind::Leaf;
+        isDict = type == kDictionary;
+        if (type != kArray && type != kSet && !isDict) return Kind::Leaf;
         uint64_t perEntry = isDict ? 2 : 1;
         if (n > (_end - p) / _refSize / perEntry) return Kind::Invalid;
         refs = p;
@@ -74,11 +83,11 @@ public:
         unsigned type = 0;
         uint64_t n = 0;
         if (!header(index, p, type, n)) return false;
-        if (type == 0x5) {
+        if (type == kAsciiString) {
             if (n > _end - p) return false;
             return std::memchr(_data + p, 0, static_cast<size_t>(n)) == nullptr;
         }
-        if (type == 0x6) {
+        if (type == kUtf16String) {
             if (n > (_end - p) / 2) return false;
             for (uint64_t i = 0; i < n; ++i)
                 if (_data[p + 2 * i] == 0 && _data[p + 2 * i + 1] == 0) return false;
@@ -100,10 +109,10 @@ private:
         unsigned char marker = _data[p++];
         type = marker >> 4;
         count = marker & 0xF;
-        bool counted = type == 0x4 || type == 0x5 || type == 0x6 || type == 0xA || type == 0xC ||
-                       type == 0xD;
-        if (counted && count == 0xF) {
-            if (p >= _end || (_data[p] >> 4) != 0x1) return false;
+        bool counted = type == kData || type == kAsciiString || type == kUtf16String || type == kArray ||
+                       type == kSet || type == kDictionary;
+        if (counted && count == kCountFollows) {
+            if (p >= _end || (_data[p] >> 4) != kInteger) return false;
             unsigned width = 1u << (_data[p] & 0xF);
             ++p;
             if (width > 8 || width > _end - p) return false;

@@ -2,8 +2,6 @@
 
 namespace cocos2d {
 
-RenderCommand::~RenderCommand() = default;
-
 CustomCommand::CustomCommand() = default;
 CustomCommand::~CustomCommand() = default;
 

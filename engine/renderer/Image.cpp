@@ -80,9 +80,8 @@ Image::Format Image::detectFormat(const unsigned char* data, size_t len) {
 }
 
 bool Image::initWithImageFile(const std::string& path) {
-    // isFileExist first: fullPathForFilename logs a miss of its own, and one line is enough.
     FileUtils* files = FileUtils::getInstance();
-    const std::string fullPath = files->isFileExist(path) ? files->fullPathForFilename(path) : "";
+    const std::string fullPath = files->findFullPath(path);
     if (fullPath.empty()) {
         log("Image: cannot open '%s': file not found", path.c_str());
         return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Channel.h"
 #include "renderer/RenderTarget.h"
 
 namespace cocos2d {
@@ -30,8 +31,6 @@ struct FixedVertex {
 inline int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
 
-inline uint8_t mul255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
-
 inline bool isWhite(const Color4B& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
 
 // Source-over, straight alpha. A transparent destination or an opaque source takes the
@@ -46,14 +45,14 @@ inline void blendOver(uint8_t* d, const uint8_t* s) {
     if (sa == 0) return;
     const unsigned ws = sa * 255, wd = unsigned(d[3]) * (255 - sa), out = ws + wd;
     for (int k = 0; k < 3; ++k) d[k] = uint8_t((s[k] * ws + d[k] * wd + out / 2) / out);
-    d[3] = uint8_t((out + 127) / 255);
+    d[3] = uint8_t(divide255(out));
 }
 
 inline void tintTexel(const uint8_t* t, const Color4B& c, uint8_t* out) {
-    out[0] = mul255(t[0], c.r);
-    out[1] = mul255(t[1], c.g);
-    out[2] = mul255(t[2], c.b);
-    out[3] = mul255(t[3], c.a);
+    out[0] = multiplyChannels(t[0], c.r);
+    out[1] = multiplyChannels(t[1], c.g);
+    out[2] = multiplyChannels(t[2], c.b);
+    out[3] = multiplyChannels(t[3], c.a);
 }
 
 bool isTransparent(const uint8_t* dst, int64_t n) {

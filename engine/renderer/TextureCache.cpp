@@ -6,7 +6,6 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-#include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "renderer/Image.h"
@@ -14,12 +13,6 @@
 
 namespace cocos2d {
 namespace {
-
-// Full path of an existing file, or "" (without the miss line fullPathForFilename logs).
-std::string existingFullPath(const std::string& path) {
-    FileUtils* files = FileUtils::getInstance();
-    return files->isFileExist(path) ? files->fullPathForFilename(path) : std::string();
-}
 
 // Tried in this order for an image named without an extension.
 const char* const kImageExtensions[] = {".png", ".pvr.ccz", ".pvr", ".webp", ".jpg", ".jpeg"};
@@ -40,17 +33,12 @@ std::string TextureCache::findImageFile(const std::string& path) {
     return std::string();
 }
 
-TextureCache* Director::getTextureCache() const {
-    if (!_textureCache) _textureCache = new TextureCache();
-    return _textureCache;
-}
-
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
-    const std::string fullPath = existingFullPath(findImageFile(path));
+    const std::string fullPath = FileUtils::getInstance()->findFullPath(findImageFile(path));
     if (fullPath.empty()) {
         log("TextureCache: cannot load '%s': file not found", path.c_str());
         return nullptr;
@@ -93,7 +81,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 
 std::string TextureCache::findKey(const std::string& key) const {
     if (_textures.count(key)) return key;
-    const std::string fullPath = existingFullPath(key);
+    const std::string fullPath = FileUtils::getInstance()->findFullPath(key);
     return !fullPath.empty() && _textures.count(fullPath) ? fullPath : std::string();
 }
 

@@ -8,16 +8,11 @@ namespace cocos2d {
 
 TrianglesCommand::TrianglesCommand() = default;
 
-TrianglesCommand::~TrianglesCommand() {
-    if (_texture) _texture->release();
-}
+TrianglesCommand::~TrianglesCommand() = default;
 
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, const std::vector<V2F_C4B_T2F>& vertices,
                             const std::vector<uint16_t>& indices, const AffineTransform& transform) {
     _globalOrder = globalOrder;
-    // Retain first: the new texture may be the one held now.
-    if (texture) texture->retain();
-    if (_texture) _texture->release();
     _texture = texture;
     _vertices = vertices;
     _indices = indices;

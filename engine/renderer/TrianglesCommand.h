@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/AffineTransform.h"
+#include "base/RefPtr.h"
 #include "base/Types.h"
 #include "renderer/RenderCommand.h"
 
@@ -33,7 +34,7 @@ public:
     void execute(Renderer& renderer) override;
 
 private:
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     std::vector<V2F_C4B_T2F> _vertices;
     std::vector<uint16_t> _indices;
     AffineTransform _transform;

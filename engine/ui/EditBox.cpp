@@ -7,11 +7,11 @@
 
 #include "2d/Label.h"
 #include "2d/LayerColor.h"
-#include "2d/Utf8.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
 #include "base/Log.h"
+#include "base/Utf8.h"
 #include "platform/GLView.h"
 #include "ui/KeepAlive.h"
 #include "ui/Scale9Sprite.h"

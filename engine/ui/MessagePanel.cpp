@@ -8,6 +8,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "platform/GLView.h"
 #include "ui/Button.h"
 
 namespace cocos2d {
@@ -19,12 +20,22 @@ constexpr float kGap = 12.f;
 constexpr float kMargin = 20.f;
 constexpr float kMinTextWidth = 200.f;
 const Size kButtonSize(80.f, 28.f);
+constexpr float kBorderWidth = 1.f;
+constexpr float kTitleFontSize = 18.f;
+constexpr float kMessageFontSize = 15.f;
+// The scene dimmed behind a dark box with a light border.
+const Color4B kBackdropColour(0, 0, 0, 150);
+const Color4B kBorderColour(150, 150, 160, 255);
+const Color4B kBoxColour(44, 46, 52, 255);
 // Without a view there is no window to fill; a panel still has a size to lay out in.
 const Size kFallbackWindow(480.f, 320.f);
 
 }  // namespace
 
 void MessagePanel::present(const std::string& message, const std::string& title) {
+    // Only a real window can show a panel; elsewhere the log line and the record are all.
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view || !view->isInteractive()) return;
     if (MessagePanel* shown = getShown()) {
         shown->enqueue(message, title);
         return;
@@ -52,16 +63,16 @@ bool MessagePanel::initWithMessage(const std::string& message, const std::string
     Node::init();
     _message = message;
     _title = title;
-    _backdrop = LayerColor::create(Color4B(0, 0, 0, 150), 0.f, 0.f);
+    _backdrop = LayerColor::create(kBackdropColour, 0.f, 0.f);
     addChild(_backdrop, 0);
-    _border = LayerColor::create(Color4B(150, 150, 160, 255), 0.f, 0.f);
+    _border = LayerColor::create(kBorderColour, 0.f, 0.f);
     addChild(_border, 1);
-    _box = LayerColor::create(Color4B(44, 46, 52, 255), 0.f, 0.f);
+    _box = LayerColor::create(kBoxColour, 0.f, 0.f);
     addChild(_box, 2);
-    _titleLabel = Label::createWithSystemFont("", "", 18.f);
+    _titleLabel = Label::createWithSystemFont("", "", kTitleFontSize);
     _titleLabel->setAnchorPoint(Vec2(0.5f, 1.f));
     _box->addChild(_titleLabel);
-    _messageLabel = Label::createWithSystemFont("", "", 15.f);
+    _messageLabel = Label::createWithSystemFont("", "", kMessageFontSize);
     _messageLabel->setAnchorPoint(Vec2(0.5f, 1.f));
     _messageLabel->setHorizontalAlignment(TextHAlignment::CENTER);
     _box->addChild(_messageLabel);
@@ -152,8 +163,8 @@ void MessagePanel::layout() {
     const Vec2 origin(std::round((win.width - box.width) / 2), std::round((win.height - box.height) / 2));
     _box->setContentSize(box);
     _box->setPosition(origin);
-    _border->setContentSize(Size(box.width + 2, box.height + 2));
-    _border->setPosition(origin - Vec2(1, 1));
+    _border->setContentSize(Size(box.width + 2 * kBorderWidth, box.height + 2 * kBorderWidth));
+    _border->setPosition(origin - Vec2(kBorderWidth, kBorderWidth));
 
     const float centre = std::round(box.width / 2);
     float top = box.height - kPadding;

@@ -23,7 +23,8 @@ class Button;
 
 class MessagePanel : public Node, public IMEDelegate {
 public:
-    // Shows the message now, or after those already shown and waiting.
+    // Shows the message now, or after those already shown and waiting; only in a real window
+    // (an interactive view). A MessagePresenter.
     static void present(const std::string& message, const std::string& title);
     // The panel on screen, or null.
     static MessagePanel* getShown();

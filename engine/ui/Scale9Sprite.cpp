@@ -73,9 +73,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& spriteF
 
 Scale9Sprite::Scale9Sprite() { _anchorPoint = Vec2::ANCHOR_MIDDLE; }
 
-Scale9Sprite::~Scale9Sprite() {
-    if (_spriteFrame) _spriteFrame->release();
-}
+Scale9Sprite::~Scale9Sprite() = default;
 
 std::string Scale9Sprite::getDescription() const { return "<Scale9Sprite | name = " + _name + ">"; }
 
@@ -95,8 +93,6 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& cap
         return false;
     }
     Node::init();
-    spriteFrame->retain();
-    if (_spriteFrame) _spriteFrame->release();
     _spriteFrame = spriteFrame;
     _originalSize = spriteFrame->getRect().size;
     _capInsets = capInsets;
@@ -135,17 +131,11 @@ void Scale9Sprite::buildGeometry() {
     // Rows run bottom to top as drawn; the image's rows run top to bottom.
     slice(h, bottom, top, ch, srcY, dstY);
 
-    const Rect& r = _spriteFrame->getRect();
-    const bool rotated = _spriteFrame->isRotated();
     const Color4B tint(_color, _opacity);
     for (int j = 0; j < 4; ++j) {
         const float fromTop = h - srcY[j];
-        for (int i = 0; i < 4; ++i) {
-            // A rotated frame is stored turned clockwise: the shown top-left is at its top-right.
-            const Vec2 uv = rotated ? Vec2(r.origin.x + (h - fromTop), r.origin.y + srcX[i])
-                                    : Vec2(r.origin.x + srcX[i], r.origin.y + fromTop);
-            _vertices.push_back({Vec2(dstX[i], dstY[j]), tint, uv});
-        }
+        for (int i = 0; i < 4; ++i)
+            _vertices.push_back({Vec2(dstX[i], dstY[j]), tint, _spriteFrame->getTexturePosition(srcX[i], fromTop)});
     }
     for (uint16_t j = 0; j < 3; ++j) {
         for (uint16_t i = 0; i < 3; ++i) {

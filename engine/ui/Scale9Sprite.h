@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "2d/Node.h"
+#include "base/RefPtr.h"
 #include "renderer/TrianglesCommand.h"
 
 namespace cocos2d {
@@ -40,7 +41,7 @@ public:
     const Size& getPreferredSize() const { return _contentSize; }
     // The image's size, before stretching.
     const Size& getOriginalSize() const { return _originalSize; }
-    SpriteFrame* getSpriteFrame() const { return _spriteFrame; }
+    SpriteFrame* getSpriteFrame() const { return _spriteFrame.get(); }
 
     void setContentSize(const Size& size) override;
     void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
@@ -51,7 +52,7 @@ protected:
 private:
     void buildGeometry();
 
-    SpriteFrame* _spriteFrame = nullptr;
+    RefPtr<SpriteFrame> _spriteFrame;
     Rect _capInsets;
     Size _originalSize;
     std::vector<V2F_C4B_T2F> _vertices;

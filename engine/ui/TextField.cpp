@@ -1,6 +1,6 @@
 #include "ui/TextField.h"
 
-#include "2d/Utf8.h"
+#include "base/Utf8.h"
 
 namespace cocos2d {
 namespace ui {

@@ -15,7 +15,7 @@ if(MINGW_CXX)
 endif()
 
 add_executable(compare_frames ${CMAKE_CURRENT_LIST_DIR}/compare_frames.cpp)
-target_link_libraries(compare_frames PRIVATE cocos2d)
+target_link_libraries(compare_frames PRIVATE cocos2d_core)
 add_test(NAME e2e.sample
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/sample.sh $<TARGET_FILE:Sprindle> $<TARGET_FILE:compare_frames>
                  ${CMAKE_SOURCE_DIR})

@@ -122,12 +122,9 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         _oldCwd = std::filesystem::current_path();
-        char tmpl[] = "/tmp/sprindle_export_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = _scratch.path();
+        ASSERT_FALSE(dir.empty());
         std::filesystem::current_path(dir);
-        _oldPaths = cocos2d::FileUtils::getInstance()->getSearchPaths();
-        cocos2d::FileUtils::getInstance()->setSearchPaths({"", SPRINDLE_BUILT_RES "/../"});
         layer = Sprindle::create();
         ASSERT_NE(layer, nullptr);
         layer->retain();
@@ -135,10 +132,7 @@ protected:
     void TearDown() override {
         if (layer) layer->release();
         HeadlessTest::TearDown();
-        cocos2d::FileUtils::getInstance()->setSearchPaths(_oldPaths);
         std::filesystem::current_path(_oldCwd);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
     // A conversion as the button starts it, then the render pass that saves.
     void convert(const std::string& name) {
@@ -156,8 +150,9 @@ protected:
     Sprindle* layer = nullptr;
 
 private:
+    TempDir _scratch;
+    FormSearchPath _form;
     std::filesystem::path _oldCwd;
-    std::vector<std::string> _oldPaths;
 };
 
 }  // namespace testsupport

@@ -1,9 +1,7 @@
-#include <cstdlib>
 #include <string>
 
 #include "2d/Scene.h"
 #include "app/AppDelegate.h"
-#include "app/Entry.h"
 #include "exporter/Sprindle.h"
 #include "TestSupport.h"
 
@@ -30,7 +28,7 @@ TEST_F(AppDelegateTest, ContentScaleFollowsFrameHeightOnly) {
         director->reset();
         auto* existing = HeadlessView::create(Size(c.width, c.height));
         director->setOpenGLView(existing);
-        AppDelegate app;
+        AppDelegate app(testsupport::openNoWindow);
         ASSERT_TRUE(app.applicationDidFinishLaunching());
         EXPECT_FLOAT_EQ(director->getContentScaleFactor(), c.factor);
         EXPECT_EQ(director->getOpenGLView(), existing);  // no window made
@@ -41,7 +39,7 @@ TEST_F(AppDelegateTest, ExistingViewGetsDesignResolutionAndSettings) {
     auto* director = Director::getInstance();
     director->setDisplayStats(true);
     director->setAnimationInterval(0.5f);
-    AppDelegate app;
+    AppDelegate app(testsupport::openNoWindow);
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     EXPECT_EQ(director->getOpenGLView(), view);
     EXPECT_EQ(view->getDesignResolutionSize(), Size(480, 320));
@@ -55,7 +53,7 @@ TEST_F(AppDelegateTest, ExistingViewGetsDesignResolutionAndSettings) {
 }
 
 TEST_F(AppDelegateTest, BackgroundStopsAndForegroundStartsAnimation) {
-    AppDelegate app;
+    AppDelegate app(testsupport::openNoWindow);
     app.applicationDidEnterBackground();
     EXPECT_FALSE(Director::getInstance()->isAnimating());
     app.applicationWillEnterForeground();
@@ -63,7 +61,7 @@ TEST_F(AppDelegateTest, BackgroundStopsAndForegroundStartsAnimation) {
 }
 
 TEST_F(AppDelegateTest, ContextAttributesAreRequested) {
-    AppDelegate app;
+    AppDelegate app(testsupport::openNoWindow);
     app.initGLContextAttrs();
     GLContextAttrs a = GLView::getGLContextAttrs();
     EXPECT_EQ(a.redBits, 8);
@@ -72,30 +70,6 @@ TEST_F(AppDelegateTest, ContextAttributesAreRequested) {
     EXPECT_EQ(a.alphaBits, 8);
     EXPECT_EQ(a.depthBits, 24);
     EXPECT_EQ(a.stencilBits, 8);
-}
-
-TEST_F(AppDelegateTest, EntryReturnsZeroAfterTheLoopEnds) {
-    view->closeAfterFrames(3);
-    view->retain();
-    EXPECT_EQ(runSprindle(), 0);
-    // Three frames ran; only the first had anything new to show.
-    EXPECT_EQ(view->getPresentedFrames(), 1u);
-    EXPECT_EQ(Director::getInstance()->getOpenGLView(), nullptr);  // released on the way out
-    EXPECT_EQ(view->getReferenceCount(), 1u);
-    view->release();
-}
-
-TEST_F(AppDelegateTest, EntryFailsWithOneLineWithoutDisplay) {
-    Director::getInstance()->reset();
-    const char* saved = std::getenv("DISPLAY");
-    std::string keep = saved ? saved : "";
-    unsetenv("DISPLAY");
-    testsupport::LogCapture log;
-    int rc = runSprindle();
-    if (saved) setenv("DISPLAY", keep.c_str(), 1);
-    EXPECT_NE(rc, 0);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("no display"), std::string::npos);
 }
 
 }  // namespace

@@ -192,13 +192,11 @@ TEST_F(CSLoaderTest, AFileLargerThanTheLimitIsRefusedUnread) {
 }
 
 TEST_F(CSLoaderTest, RelativeNameIsLookedUpAlongSearchPaths) {
-    FileUtils* files = FileUtils::getInstance();
-    const std::vector<std::string> saved = files->getSearchPaths();
-    files->setSearchPaths({"/nonexistent-sprindle", kNodes});
+    testsupport::SearchPathGuard restore;
+    FileUtils::getInstance()->setSearchPaths({"/nonexistent-sprindle", kNodes});
     Node* root = CSLoader::createNode("all_kinds.csb");
     testsupport::LogCapture log;
     Node* missing = CSLoader::createNode("no/such/Form.csb");
-    files->setSearchPaths(saved);
 
     ASSERT_NE(root, nullptr);
     EXPECT_NE(dynamic_cast<Sprite*>(root->getChildByName("Picture")), nullptr);

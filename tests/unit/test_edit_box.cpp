@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "2d/Label.h"
-#include "2d/Utf8.h"
 #include "2d/Scene.h"
 #include "TestSupport.h"
-#include "test_ui_support.h"
+#include "UiSupport.h"
+#include "base/Utf8.h"
 #include "ui/Button.h"
 
 using namespace cocos2d;

@@ -38,25 +38,19 @@ protected:
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         _oldCwd = cwd;
-        _oldSearchPaths = fu->getSearchPaths();
-        char pattern[] = "/tmp/sprindle_fu_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = _scratch.path();
+        ASSERT_FALSE(root.empty());
         ASSERT_EQ(chdir(root.c_str()), 0);
     }
-    void TearDown() override {
-        fu->setSearchPaths(_oldSearchPaths);
-        ASSERT_EQ(chdir(_oldCwd.c_str()), 0);
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    void TearDown() override { ASSERT_EQ(chdir(_oldCwd.c_str()), 0); }
 
     FileUtils* fu = FileUtils::getInstance();
     std::string root;
 
 private:
+    testsupport::TempDir _scratch;
+    testsupport::SearchPathGuard _paths;
     std::string _oldCwd;
-    std::vector<std::string> _oldSearchPaths;
 };
 
 struct FreshFileUtils : FileUtils {};
@@ -107,6 +101,18 @@ TEST_F(FileUtilsTest, FullPathForFilename) {
         EXPECT_EQ(log.lines[0], "cocos2d: fullPathForFilename: No file found at nope.png. Possible missing file.");
         EXPECT_NE(log.lines[1].find(root + "/nope.png"), std::string::npos);
     }
+}
+
+TEST_F(FileUtilsTest, FindFullPathIsTheSameLookupWithoutALogLine) {
+    writeFile("a.png", "png");
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    fu->setSearchPaths({"", root + "/folder"});
+    LogCapture log;
+    EXPECT_EQ(fu->findFullPath("a.png"), "a.png");
+    EXPECT_EQ(fu->findFullPath(root + "/a.png"), root + "/a.png");
+    EXPECT_EQ(fu->findFullPath("nope.png"), "");
+    EXPECT_EQ(fu->findFullPath("folder"), "") << "folders are not files";
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(FileUtilsRelative, FullPathFromRelativeFile) {

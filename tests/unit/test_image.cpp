@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
+#include "ImageSupport.h"
 #include "TestSupport.h"
 #include "platform/FileUtils.h"
 #include "renderer/Image.h"
-#include "test_image_support.h"
 
 using cocos2d::Image;
 using namespace imagetest;
@@ -74,15 +74,14 @@ TEST(ImageLoad, DetectsFormatByContentNotName) {
 }
 
 TEST(ImageLoad, FindsFilesAlongTheSearchPaths) {
-    auto* files = cocos2d::FileUtils::getInstance();
-    const auto saved = files->getSearchPaths();
-    files->setSearchPaths({"/nonexistent-sprindle", std::string(SPRINDLE_FIXTURES) + "/images"});
+    testsupport::SearchPathGuard restore;
+    cocos2d::FileUtils::getInstance()->setSearchPaths(
+        {"/nonexistent-sprindle", std::string(SPRINDLE_FIXTURES) + "/images"});
     Image image;
     const bool found = image.initWithImageFile("png/rgba8.png");
     testsupport::LogCapture log;
     Image missing;
     const bool missingLoaded = missing.initWithImageFile("png/nothing-here.png");
-    files->setSearchPaths(saved);
 
     EXPECT_TRUE(found);
     EXPECT_EQ(image.getWidth(), 7);

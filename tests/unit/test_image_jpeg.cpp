@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include "ImageSupport.h"
 #include "renderer/Image.h"
 #include "renderer/codecs/JpegCodec.h"
-#include "test_image_support.h"
 
 using cocos2d::Image;
 using namespace imagetest;
@@ -38,6 +38,8 @@ struct JpegCase {
     unsigned char source[4];  // one flat colour in the source pixel format
     unsigned char rgba[4];    // what it must decode to
 };
+// Named in test output by its case, not as raw bytes.
+void PrintTo(const JpegCase& c, std::ostream* os) { *os << c.label; }
 
 class JpegDecode : public ::testing::TestWithParam<JpegCase> {};
 

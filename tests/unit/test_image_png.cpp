@@ -1,9 +1,9 @@
 // PNG decoding of every colour type / depth / interlace mode, and the PNG encoder.
 #include <gtest/gtest.h>
 
+#include "ImageSupport.h"
 #include "renderer/Image.h"
 #include "renderer/codecs/PngCodec.h"
-#include "test_image_support.h"
 
 using cocos2d::Image;
 using namespace imagetest;
@@ -14,6 +14,8 @@ struct PngCase {
     const char* name;
     bool hasAlpha;
 };
+// Named in test output by its case, not as raw bytes.
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
 
 class PngFixtureDecode : public ::testing::TestWithParam<PngCase> {};
 

@@ -1,9 +1,9 @@
 // PVR v2/v3 and .pvr.ccz decoding: every uncompressed pixel format, and what is refused.
 #include <gtest/gtest.h>
 
+#include "ImageSupport.h"
 #include "TestSupport.h"
 #include "renderer/Image.h"
-#include "test_image_support.h"
 
 using cocos2d::Image;
 using namespace imagetest;
@@ -14,6 +14,8 @@ struct PvrCase {
     const char* file;
     bool hasAlpha;
 };
+// Named in test output by its case, not as raw bytes.
+void PrintTo(const PvrCase& c, std::ostream* os) { *os << c.file; }
 
 class PvrFixtureDecode : public ::testing::TestWithParam<PvrCase> {};
 
@@ -89,6 +91,7 @@ struct RefusedCase {
     const char* file;
     const char* reason;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.file; }
 
 class PvrRefused : public ::testing::TestWithParam<RefusedCase> {};
 

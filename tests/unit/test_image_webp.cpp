@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "ImageSupport.h"
 #include "renderer/Image.h"
-#include "test_image_support.h"
 
 using cocos2d::Image;
 using namespace imagetest;

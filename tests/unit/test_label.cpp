@@ -5,7 +5,8 @@
 #include "2d/FontFace.h"
 #include "2d/Scene.h"
 #include "TestSupport.h"
-#include "test_ui_support.h"
+#include "UiSupport.h"
+#include "platform/SystemFonts.h"
 
 using namespace cocos2d;
 
@@ -157,7 +158,7 @@ TEST_F(LabelTest, MissingFontIsLoggedAndDrawsNothing) {
 }
 
 TEST_F(LabelTest, TtfFileAndFamilyNameLoad) {
-    const std::string file = FontFace::findFamilyFile("");
+    const std::string file = SystemFonts::findFamilyFile("");
     ASSERT_FALSE(file.empty());
     EXPECT_NE(file.find("DejaVuSans"), std::string::npos);
     Label* byFile = Label::createWithTTF("abc", file, 18);
@@ -170,14 +171,14 @@ TEST_F(LabelTest, TtfFileAndFamilyNameLoad) {
 
 TEST_F(LabelTest, CharactersTheFontLacksComeFromAnInstalledFontThatHasThem) {
     const char32_t nichi = 0x65E5, hon = 0x672C;  // 日 本, not in DejaVu Sans
-    if (FontFace::findFileForCharacter(nichi).empty()) GTEST_SKIP() << "no installed font has CJK characters";
+    if (SystemFonts::findFileForCharacter(nichi).empty()) GTEST_SKIP() << "no installed font has CJK characters";
     std::shared_ptr<FontFace> face = FontFace::fromFamily("", 20);
     ASSERT_TRUE(face);
-    EXPECT_NE(FontFace::findFileForCharacter(nichi), face->getPath());
+    EXPECT_NE(SystemFonts::findFileForCharacter(nichi), face->getPath());
     // Missing glyphs would all be the same box; real ones differ from each other and from it.
     const FontFace::Glyph first = face->glyph(nichi), second = face->glyph(hon);
     const FontFace::Glyph box = face->glyph(0x10FFFD);  // a private-use point no font has
-    EXPECT_TRUE(FontFace::findFileForCharacter(0x10FFFD).empty());
+    EXPECT_TRUE(SystemFonts::findFileForCharacter(0x10FFFD).empty());
     ASSERT_GT(first.width, 0);
     EXPECT_GT(first.advance, 0);
     EXPECT_NE(first.coverage, second.coverage);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "2d/Scene.h"
+#include "TestSupport.h"
+#include "UiSupport.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
-#include "TestSupport.h"
-#include "test_ui_support.h"
 #include "ui/Button.h"
 #include "ui/EditBox.h"
 
@@ -17,16 +17,17 @@ using ui::MessagePanel;
 namespace {
 
 // The view of a real window: messages get their panel.
-class MessagePanelTest : public ::testing::Test {
+class MessagePanelTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();
         auto* director = Director::getInstance();
-        director->reset();
         view = uitest::InteractiveView::create(Size(480, 320));
         director->setOpenGLView(view);
         view->setDesignResolutionSize(480, 320, ResolutionPolicy::NO_BORDER);
         scene = Scene::create();
         director->runWithScene(scene);
+        setMessagePresenter(&MessagePanel::present);  // as the application does
         // A button under where the panel appears, to see whether clicks get through.
         button = ui::Button::create();
         button->setTitleText("Under");
@@ -34,10 +35,6 @@ protected:
         button->setPosition(Vec2(240, 160));
         button->addClickEventListener([this](Ref*) { ++buttonClicks; });
         scene->addChild(button);
-    }
-    void TearDown() override {
-        Director::getInstance()->reset();
-        clearShownMessages();
     }
     void frame() { Director::getInstance()->mainLoop(); }
     Vec2 okCentre() {
@@ -164,7 +161,13 @@ TEST_F(MessagePanelTest, InstalledPresenterIsUsedInstead) {
     EXPECT_EQ(getShownMessages().size(), 1u);
 }
 
-class HeadlessMessageTest : public testsupport::HeadlessTest {};
+class HeadlessMessageTest : public testsupport::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        setMessagePresenter(&MessagePanel::present);
+    }
+};
 
 TEST_F(HeadlessMessageTest, HeadlessViewOnlyLogsAndRecords) {
     testsupport::LogCapture logs;

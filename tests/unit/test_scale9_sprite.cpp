@@ -4,8 +4,8 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "TestSupport.h"
+#include "UiSupport.h"
 #include "renderer/Texture2D.h"
-#include "test_ui_support.h"
 
 using namespace cocos2d;
 

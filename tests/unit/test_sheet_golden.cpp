@@ -95,14 +95,6 @@ std::vector<std::pair<std::string, std::string>> originalsIn(const std::string& 
 
 class SheetGolden : public testsupport::HeadlessTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-    }
-    void TearDown() override {
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        HeadlessTest::TearDown();
-    }
 
     void expectSheet(const std::string& sheet, const std::string& originals) {
         testsupport::LogCapture logs;

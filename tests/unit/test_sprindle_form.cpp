@@ -135,7 +135,7 @@ TEST_F(SprindleFormTest, BrokenFormsFailWithOneLineAndEndTheProgram) {
         HeadlessView* used = view;
         used->closeAfterFrames(1);
         used->retain();
-        EXPECT_EQ(runSprindle(), 1);
+        EXPECT_EQ(runSprindle(testsupport::openNoWindow), 1);
         ASSERT_FALSE(log.lines.empty());
         EXPECT_NE(log.lines.back().find(c.missing), std::string::npos) << log.lines.back();
         used->release();

@@ -55,14 +55,11 @@ std::string format2(const std::string& frame, const std::string& extra = "") {
 }
 
 // A texture of w x h pixels made in memory; released by the fixture.
-class SpriteFrameCacheTest : public ::testing::Test {
+class SpriteFrameCacheTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override { cache()->removeSpriteFrames(); }
     void TearDown() override {
-        cache()->removeSpriteFrames();
         for (Texture2D* t : _textures) t->release();
-        if (!_tempDir.empty()) fs::remove_all(_tempDir);
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        EngineTest::TearDown();
     }
 
     Texture2D* texture(int w, int h) {
@@ -74,17 +71,7 @@ protected:
     }
 
     // A fresh folder, removed afterwards.
-    std::string tempDir() {
-        if (_tempDir.empty()) {
-            _tempDir = (fs::temp_directory_path() /
-                        ("sprindle_sfc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                           .string();
-            fs::remove_all(_tempDir);
-            fs::create_directories(_tempDir);
-        }
-        return _tempDir + "/";
-    }
+    std::string tempDir() const { return _tempDir.path() + "/"; }
 
     static void writeText(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
@@ -102,7 +89,7 @@ protected:
 
 private:
     std::vector<Texture2D*> _textures;
-    std::string _tempDir;
+    testsupport::TempDir _tempDir;
 };
 
 struct FrameValues {

@@ -2,7 +2,7 @@
 
 #include "2d/Scene.h"
 #include "TestSupport.h"
-#include "test_ui_support.h"
+#include "UiSupport.h"
 
 using namespace cocos2d;
 

@@ -96,21 +96,11 @@ TEST(Texture2D, RefusesBadDataWithOneLineAndKeepsItsPixels) {
     texture->release();
 }
 
-class TextureCacheTest : public ::testing::Test {
+class TextureCacheTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() / ("sprindle_texture_cache_" + test);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        EngineTest::SetUp();
         cache = Director::getInstance()->getTextureCache();
-        cache->removeAllTextures();
-        savedSearchPaths = FileUtils::getInstance()->getSearchPaths();
-    }
-    void TearDown() override {
-        cache->removeAllTextures();
-        FileUtils::getInstance()->setSearchPaths(savedSearchPaths);
-        fs::remove_all(dir);
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
     void writePng(const std::string& file, int w, int h, Color4B c) {
@@ -120,9 +110,9 @@ protected:
         ASSERT_TRUE(image.saveToFile(file, false));
     }
 
-    fs::path dir;
+    testsupport::TempDir scratch;
+    const fs::path dir = scratch.path();
     TextureCache* cache = nullptr;
-    std::vector<std::string> savedSearchPaths;
 };
 
 TEST_F(TextureCacheTest, TheDirectorOwnsOneCache) {

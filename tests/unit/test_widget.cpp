@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "2d/Scene.h"
-#include "base/EventDispatcher.h"
 #include "TestSupport.h"
-#include "test_ui_support.h"
+#include "UiSupport.h"
+#include "base/EventDispatcher.h"
 
 using namespace cocos2d;
 using TouchType = ui::Widget::TouchEventType;

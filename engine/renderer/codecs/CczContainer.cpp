@@ -5,6 +5,9 @@
 #include <climits>
 #include <cstring>
 
+#include "base/ByteOrder.h"
+#include "renderer/codecs/DeflateLimit.h"
+
 namespace cocos2d {
 namespace codecs {
 namespace {
@@ -12,13 +15,6 @@ namespace {
 constexpr size_t kHeaderSize = 16;
 constexpr uint16_t kZlib = 0;
 constexpr uint16_t kNewestVersion = 2;
-constexpr uint64_t kMaxDeflateRatio = 1032;  // the best deflate can compress
-
-uint32_t readBE(const unsigned char* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-    return v;
-}
 
 }  // namespace
 
@@ -36,9 +32,9 @@ bool unwrapCcz(const unsigned char* data, size_t len, uint64_t maxOutput,
         error = "encrypted CCZ container (CCZp) is not supported";
         return false;
     }
-    const uint32_t type = readBE(data + 4, 2);
-    const uint32_t version = readBE(data + 6, 2);
-    const uint64_t size = readBE(data + 12, 4);
+    const uint32_t type = static_cast<uint32_t>(readBigEndian(data + 4, 2));
+    const uint32_t version = static_cast<uint32_t>(readBigEndian(data + 6, 2));
+    const uint64_t size = readBigEndian(data + 12, 4);
     if (type != kZlib) {
         error = "unsupported CCZ compression type " + std::to_string(type);
         return false;
@@ -52,7 +48,7 @@ bool unwrapCcz(const unsigned char* data, size_t len, uint64_t maxOutput,
         error = "CCZ content size " + std::to_string(size) + " is out of range";
         return false;
     }
-    if (size > packed * kMaxDeflateRatio) {
+    if (exceedsDeflateRatio(size, packed)) {
         error = "truncated CCZ data";
         return false;
     }

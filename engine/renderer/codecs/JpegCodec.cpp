@@ -1,3 +1,4 @@
+#include "base/Channel.h"
 #include "renderer/codecs/JpegCodec.h"
 
 #include <turbojpeg.h>
@@ -52,9 +53,9 @@ bool decodeJpeg(const unsigned char* data, size_t len, long long maxPixels, Deco
         // libjpeg hands CMYK over inverted (as Adobe writes it): 255 means no ink.
         for (size_t i = 0; i < pixels.size(); i += 4) {
             const unsigned k = pixels[i + 3];
-            pixels[i] = static_cast<unsigned char>((pixels[i] * k + 127) / 255);
-            pixels[i + 1] = static_cast<unsigned char>((pixels[i + 1] * k + 127) / 255);
-            pixels[i + 2] = static_cast<unsigned char>((pixels[i + 2] * k + 127) / 255);
+            pixels[i] = multiplyChannels(pixels[i], k);
+            pixels[i + 1] = multiplyChannels(pixels[i + 1], k);
+            pixels[i + 2] = multiplyChannels(pixels[i + 2], k);
             pixels[i + 3] = 255;
         }
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "renderer/codecs/DeflateLimit.h"
 #include "renderer/codecs/PngChunks.h"
 #include "renderer/codecs/PngCodec.h"
 #include "renderer/codecs/PngFilters.h"
@@ -18,9 +19,6 @@ using SpngCtx = std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)>;
 
 // Ancillary chunks (text, ICC profiles) are never needed; this caps what they may cost.
 constexpr size_t kChunkLimit = 16u << 20;
-// Deflate compresses at most about 1032:1, so a file shorter than this fraction of
-// its raw image size cannot be complete.
-constexpr uint64_t kMaxDeflateRatio = 1032;
 
 std::string spngReason(int rc) {
     if (rc == SPNG_IO_EOF) return "truncated PNG data";
@@ -39,7 +37,7 @@ int channelsOf(uint8_t colorType) {
 
 bool isTruncated(uint64_t width, uint64_t height, int channels, int bitDepth, size_t len) {
     const uint64_t rowBytes = (width * channels * bitDepth + 7) / 8 + 1;
-    return rowBytes * height > uint64_t(len) * kMaxDeflateRatio;
+    return exceedsDeflateRatio(rowBytes * height, len);
 }
 
 // Every colour type, depth and interlace mode, and the verdict on anything malformed.

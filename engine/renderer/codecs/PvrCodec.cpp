@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/ByteOrder.h"
 #include "renderer/codecs/CczContainer.h"
 
 namespace cocos2d {
@@ -17,10 +18,6 @@ constexpr uint32_t kV2Twiddled = 0x200;
 constexpr uint32_t kV2VerticalFlip = 0x10000;
 // Room for v3 metadata on top of the pixels when bounding a CCZ's content.
 constexpr uint64_t kMetadataAllowance = 1u << 20;
-
-uint32_t le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // Channels in storage order. All-8-bit layouts are stored byte by byte; other layouts are
 // one little-endian word with the first channel in the most significant bits (as GL packs
@@ -98,15 +95,14 @@ void convert(const unsigned char* src, const PixelLayout& layout, size_t pixels,
     unsigned char table[4][256];
     int shift[4];
     int used = layout.bytesPerPixel * 8;
+    const unsigned wordBytes = static_cast<unsigned>(layout.bytesPerPixel);
     for (int c = 0; c < layout.count; ++c) {
         expandTable(layout.bits[c], table[c]);
         used -= layout.bits[c];
         shift[c] = used;
     }
     for (size_t p = 0; p < pixels; ++p, src += layout.bytesPerPixel, dst += 4) {
-        uint32_t word = 0;
-        if (!layout.bytewise)
-            for (int b = layout.bytesPerPixel - 1; b >= 0; --b) word = (word << 8) | src[b];
+        const uint32_t word = layout.bytewise ? 0 : static_cast<uint32_t>(readLittleEndian(src, wordBytes));
         unsigned char rgba[4] = {0, 0, 0, 255};  // an alpha-only texture samples as black
         for (int c = 0; c < layout.count; ++c) {
             const unsigned raw = layout.bytewise
@@ -163,14 +159,14 @@ bool readPixels(const unsigned char* data, size_t len, uint64_t offset, uint32_t
 
 bool decodeV3(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
               std::string& error) {
-    const uint32_t flags = le32(data + 4);
-    const uint32_t names = le32(data + 8);
-    const uint32_t bitsWord = le32(data + 12);
-    const uint32_t channelType = le32(data + 20);
-    const uint32_t height = le32(data + 24), width = le32(data + 28);
-    const uint32_t depth = le32(data + 32), surfaces = le32(data + 36);
-    const uint32_t faces = le32(data + 40), mipmaps = le32(data + 44);
-    const uint32_t metadataSize = le32(data + 48);
+    const uint32_t flags = readLittleEndian32(data + 4);
+    const uint32_t names = readLittleEndian32(data + 8);
+    const uint32_t bitsWord = readLittleEndian32(data + 12);
+    const uint32_t channelType = readLittleEndian32(data + 20);
+    const uint32_t height = readLittleEndian32(data + 24), width = readLittleEndian32(data + 28);
+    const uint32_t depth = readLittleEndian32(data + 32), surfaces = readLittleEndian32(data + 36);
+    const uint32_t faces = readLittleEndian32(data + 40), mipmaps = readLittleEndian32(data + 44);
+    const uint32_t metadataSize = readLittleEndian32(data + 48);
     if (bitsWord == 0) {
         error = std::string("GPU-compressed PVR texture (") + v3CompressedName(names) +
                 ") is not supported";
@@ -207,10 +203,10 @@ bool decodeV3(const unsigned char* data, size_t len, long long maxPixels, Decode
 
 bool decodeV2(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
               std::string& error) {
-    const uint32_t headerLength = le32(data);
-    const uint32_t height = le32(data + 4), width = le32(data + 8);
-    const uint32_t flags = le32(data + 16);
-    const uint32_t dataLength = le32(data + 20);
+    const uint32_t headerLength = readLittleEndian32(data);
+    const uint32_t height = readLittleEndian32(data + 4), width = readLittleEndian32(data + 8);
+    const uint32_t flags = readLittleEndian32(data + 16);
+    const uint32_t dataLength = readLittleEndian32(data + 20);
     const uint32_t format = flags & 0xFF;
     if (headerLength != kHeaderSize) {
         error = "PVR header length " + std::to_string(headerLength) + " is not 52";
@@ -255,7 +251,7 @@ bool decodeV2(const unsigned char* data, size_t len, long long maxPixels, Decode
 
 bool decodeTexture(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
                    std::string& error) {
-    if (len >= 4 && le32(data) == kV3Magic) {
+    if (len >= 4 && readLittleEndian32(data) == kV3Magic) {
         if (len < kHeaderSize) {
             error = "truncated PVR header";
             return false;
@@ -271,7 +267,7 @@ bool decodeTexture(const unsigned char* data, size_t len, long long maxPixels, D
 }  // namespace
 
 bool isPvrTexture(const unsigned char* data, size_t len) {
-    return (len >= 4 && le32(data) == kV3Magic) ||
+    return (len >= 4 && readLittleEndian32(data) == kV3Magic) ||
            (len >= kHeaderSize && std::memcmp(data + 44, "PVR!", 4) == 0);
 }
 

@@ -1,4 +1,4 @@
-#include "2d/Utf8.h"
+#include "base/Utf8.h"
 
 namespace cocos2d {
 namespace utf8 {

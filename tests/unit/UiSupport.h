@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/GLView.h"
 #include "renderer/Image.h"
 #include "renderer/RenderTarget.h"
@@ -66,25 +67,7 @@ public:
     bool isInteractive() const override { return true; }
 };
 
-// A fresh folder, removed with its contents at the end of the scope.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sprindle-ui-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        _path = made ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
-    }
-    std::string operator/(const std::string& name) const { return _path + "/" + name; }
-
-private:
-    std::string _path;
-};
+using testsupport::TempDir;
 
 // Writes an image whose pixel (x, y), y down from the top, is colourAt(x, y).
 template <typename ColourAt>

@@ -1,0 +1,7 @@
+#include "renderer/RenderCommand.h"
+
+namespace cocos2d {
+
+RenderCommand::~RenderCommand() = default;
+
+}  // namespace cocos2d
