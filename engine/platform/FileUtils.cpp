@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -232,9 +233,14 @@ std::shared_ptr<const ValueMap> FileUtils::getSharedValueMapFromFile(const std::
     if (!readFound(_searchPaths, filename, kMaxPropertyListSize, "getValueMapFromFile", bytes, path)) return nullptr;
     if (_lastDictionary.dictionary && path == _lastDictionary.path && bytes == _lastDictionary.bytes)
         return _lastDictionary.dictionary;
-    std::string reason;
-    auto map = std::make_shared<ValueMap>();
-    if (!parseInto(bytes.data(), bytes.size(), *map, reason)) {
+    std::string reason = "out of memory";
+    std::shared_ptr<ValueMap> map;
+    try {
+        map = std::make_shared<ValueMap>();
+    } catch (const std::bad_alloc&) {
+        // `map` stays null and the reason says why.
+    }
+    if (!map || !parseInto(bytes.data(), bytes.size(), *map, reason)) {
         log("cocos2d: getValueMapFromFile: %s: %s", path.c_str(), reason.c_str());
         return nullptr;
     }
