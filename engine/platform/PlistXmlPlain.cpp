@@ -52,38 +52,43 @@ private:
             }
         return false;
     }
-    // Space, the XML declaration, comments and a DOCTYPE without an internal subset.
+    // Space, the XML declaration and Apple's DOCTYPE as texture packers write them.
     bool skipMisc() {
         for (;;) {
             skipSpace();
-            if (startsWith("<?xml")) {
-                if (!skipPast("?>")) return false;
-            } else if (startsWith("<!--")) {
-                if (!skipPast("-->")) return false;
-            } else if (startsWith("<!DOCTYPE")) {
-                const char* close = static_cast<const char*>(std::memchr(_p, '>', size_t(_end - _p)));
-                if (!close || std::memchr(_p, '[', size_t(close - _p))) return false;
-                _p = close + 1;
+            if (take("<?xml")) {
+                if (!attributes() || !take("?>")) return false;
+            } else if (take("<!DOCTYPE")) {
+                if (!take(" plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"))
+                    return false;
             } else {
                 return true;
             }
         }
     }
     bool prolog() { return skipMisc(); }
-    // "<name>", or "<name attributes>" when they are allowed (plain ASCII, no markup in them).
-    bool openTag(const char* name, bool attributes) {
-        if (!take("<") || !take(name)) return false;
-        if (take(">")) return true;
-        if (!attributes || atEnd() || *_p != ' ') return false;
-        for (; !atEnd(); ++_p) {
-            const unsigned char c = static_cast<unsigned char>(*_p);
-            if (c == '>') {
-                ++_p;
-                return _p[-2] != '/';
+    // Attributes written plainly: each a space, a name, '=' and a quoted value without markup.
+    bool attributes() {
+        while (!atEnd() && *_p == ' ') {
+            ++_p;
+            const char* name = _p;
+            while (!atEnd() && ((*_p >= 'a' && *_p <= 'z') || (*_p >= 'A' && *_p <= 'Z'))) ++_p;
+            if (_p == name || !take("=") || atEnd() || (*_p != '"' && *_p != '\'')) return false;
+            const char quote = *_p++;
+            for (; !atEnd() && *_p != quote; ++_p) {
+                const unsigned char c = static_cast<unsigned char>(*_p);
+                if (c == '<' || c == '&' || c >= 0x80 || c < 0x20) return false;
             }
-            if (c == '<' || c == '&' || c >= 0x80 || c < 0x20) return false;
+            if (!take(quote == '"' ? "\"" : "'")) return false;
         }
-        return false;
+        return true;
+    }
+    // "<name>", or "<name attributes>" when they are allowed.
+    bool openTag(const char* name, bool withAttributes) {
+        if (!take("<") || !take(name)) return false;
+        if (withAttributes && !attributes()) return false;
+        return take(">");
     }
     // Text up to the next '<', with the five named entities decoded.
     bool text(std::string& out) {

@@ -1,8 +1,8 @@
 #pragma once
 // A fast reader for the plain XML property lists that texture packers write: a dictionary
 // root of dictionaries, arrays, keys, ASCII strings with the five named entities, small
-// integers and booleans. Whatever lies outside that (other types, comments inside the
-// root, character references, non-ASCII text, duplicate keys, deep nesting, any flaw) is
+// integers and booleans. Whatever lies outside that (other types, comments, character
+// references, non-ASCII text, duplicate keys, deep nesting, any flaw) is
 // left to the full reader, which gives the same values and names every fault.
 #include <cstddef>
 

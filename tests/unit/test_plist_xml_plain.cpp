@@ -71,7 +71,7 @@ TEST(PlistXmlPlain, AgreesWithLibplistOrLeavesItToIt) {
         {"line ends written as CR LF", "<?xml version=\"1.0\"?>\r\n<plist version=\"1.0\">\r\n<dict>\r\n<key>k</key>"
                                        "\r\n<string>v</string>\r\n</dict>\r\n</plist>\r\n",
          true},
-        {"a comment before the root", "<!-- made by hand -->\n" + withRoot("<key>k</key><string>v</string>"), true},
+        {"a comment before the root", "<!-- made by hand -->\n" + withRoot("<key>k</key><string>v</string>"), false},
         {"an integer beyond int", withRoot("<key>a</key><integer>2147483648</integer>"), false},
         {"an integer with a leading zero", withRoot("<key>a</key><integer>010</integer>"), false},
         {"a real", withRoot("<key>a</key><real>0.5</real>"), false},
@@ -80,6 +80,7 @@ TEST(PlistXmlPlain, AgreesWithLibplistOrLeavesItToIt) {
         {"non-ASCII text", withRoot("<key>cl\xC3\xA9</key><string>v</string>"), false},
         {"a character reference", withRoot("<key>a</key><string>&#65;</string>"), false},
         {"a comment inside the root", withRoot("<!-- c --><key>k</key><string>v</string>"), false},
+        {"an unquoted attribute", "<?xml version=\"1.0\" encoding=utf-8?><plist><dict></dict></plist>", false},
         {"a key twice", withRoot("<key>k</key><string>one</string><key>k</key><string>two</string>"), false},
         {"a CR inside text", withRoot("<key>k</key><string>a\r\nb</string>"), false},
         {"CDATA", withRoot("<key>k</key><string><![CDATA[x]]></string>"), false},
