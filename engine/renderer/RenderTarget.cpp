@@ -2,13 +2,16 @@
 
 #include <cstring>
 
+#include "renderer/TargetPixels.h"
+
 namespace cocos2d {
 
 void RenderTarget::resize(int width, int height) {
     const int w = width > 0 ? width : 0, h = height > 0 ? height : 0;
-    // calloc: a large target's pages come from the system already cleared, so nothing is
-    // written until the first drawing touches them.
-    _pixels = codecs::PixelBuffer(static_cast<size_t>(w) * h * 4, codecs::PixelBuffer::Fill::kZeros);
+    // Pages come from the system already cleared, so nothing is written until the first
+    // drawing touches them.
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    _pixels = codecs::PixelBuffer(TargetPixels::allocateZeros(bytes), bytes);
     _width = w;
     _height = h;
     _untouched = true;

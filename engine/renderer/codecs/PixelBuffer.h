@@ -20,6 +20,8 @@ public:
 
     PixelBuffer() = default;
     explicit PixelBuffer(size_t size, Fill fill = Fill::kUninitialised) : _bytes(allocate(size, fill)), _size(size) {}
+    // Takes bytes allocated elsewhere; a write through a second owner still copies them.
+    PixelBuffer(std::shared_ptr<unsigned char> bytes, size_t size) : _bytes(std::move(bytes)), _size(size) {}
     PixelBuffer(const unsigned char* source, size_t size) : PixelBuffer(size) {
         if (size) std::memcpy(_bytes.get(), source, size);
     }
