@@ -99,10 +99,10 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     TextureCache* textures = Director::getInstance()->getTextureCache();
     // Earlier sheets' textures go before this one is decoded, so they are never held together;
     // this sheet's own cached texture stays to be checked for freshness.
-    Texture2D* cached = textures->getTextureForKey(texturePath);
-    if (cached) cached->retain();
-    textures->removeUnusedTextures();
-    if (cached) cached->release();
+    {
+        const RefPtr<Texture2D> cached = textures->getTextureForKey(texturePath);
+        textures->removeUnusedTextures();
+    }
     Texture2D* texture = textures->addImage(texturePath);
     if (!texture) {
         log("SpriteFrameCache: sheet '%s': cannot load its texture '%s'", fullPath.c_str(),
@@ -174,29 +174,26 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     auto it = _frames.find(name);
-    return it == _frames.end() ? nullptr : it->second.frame;
+    return it == _frames.end() ? nullptr : it->second.frame.get();
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto it = _frames.find(name);
     if (it == _frames.end()) return;
-    SpriteFrame* frame = it->second.frame;
+    // Released once out of the map: whatever the release runs finds the cache consistent.
+    RefPtr<SpriteFrame> frame = std::move(it->second.frame);
     _frames.erase(it);
-    frame->release();
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     auto frames = std::move(_frames);
     _frames.clear();
     _loadedFiles.clear();
-    for (auto& entry : frames) entry.second.frame->release();
 }
 
 void SpriteFrameCache::insertFrame(const std::string& name, SpriteFrame* frame,
                                    const std::string& sheetPath) {
-    frame->retain();
     Entry& entry = _frames[name];
-    if (entry.frame) entry.frame->release();
     entry.frame = frame;
     entry.sheetPath = sheetPath;
 }
@@ -211,7 +208,6 @@ void SpriteFrameCache::forgetSheetFiles() {
     _loadedFiles.clear();
     for (auto it = _frames.begin(); it != _frames.end();) {
         if (!it->second.sheetPath.empty()) {
-            it->second.frame->release();
             it = _frames.erase(it);
         } else {
             ++it;
