@@ -4,7 +4,7 @@ set -eu
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libglfw3-dev libgl-dev libgl1-mesa-dri libx11-dev
-  libpng-dev libspng-dev libdeflate-dev libisal-dev zlib1g-dev libturbojpeg0-dev libplist-dev libwebp-dev
+  libspng-dev libdeflate-dev libisal-dev zlib1g-dev libturbojpeg0-dev libplist-dev libwebp-dev
   libxxhash-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-droid-fallback
   libflatbuffers-dev flatbuffers-compiler
