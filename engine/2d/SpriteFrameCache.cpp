@@ -186,6 +186,7 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
+    // The frames are released on the way out, once the cache is empty.
     auto frames = std::move(_frames);
     _frames.clear();
     _loadedFiles.clear();
