@@ -6,19 +6,13 @@
 #include "2d/SpriteSheetParser.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/PathNames.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
 namespace cocos2d {
 namespace {
-
-std::string withPngExtension(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    const bool cut = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (cut ? path.substr(0, dot) : path) + ".png";
-}
 
 void refuseListedNames(const ValueMap& dict, const std::string& reason,
                        SpriteFrameCache::RefusedFrames* refused) {
@@ -84,7 +78,7 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     } else {
         const std::string named = sheet::textureFileName(dict, fullPath);
         if (named.empty()) {
-            texturePath = withPngExtension(fullPath);
+            texturePath = pathnames::withoutExtension(fullPath) + ".png";
         } else {
             const std::string beside = files->fullPathFromRelativeFile(named, fullPath);
             texturePath = TextureCache::findImageFile(beside);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "base/PathNames.h"
 #include "platform/FileUtils.h"
 #include "renderer/codecs/CczContainer.h"
 #include "renderer/codecs/JpegCodec.h"
@@ -21,17 +22,9 @@ namespace {
 constexpr int kJpegQuality = 90;
 
 std::string lowerExtension(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
+    std::string ext = pathnames::extension(path);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
-}
-
-std::string parentFolder(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 // Writes the whole buffer or removes what was written.
@@ -192,7 +185,7 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB, std::string& r
         log("Image: cannot save '%s': %s", name, reason.c_str());
         return false;
     }
-    const std::string folder = parentFolder(filename);
+    const std::string folder = pathnames::folder(filename);
     // Not isDirectoryExist: it searches the search paths, the output is relative to the
     // working directory; createDirectory accepts an existing folder.
     if (!folder.empty() && !FileUtils::getInstance()->createDirectory(folder)) {
