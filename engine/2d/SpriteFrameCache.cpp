@@ -122,9 +122,9 @@ bool SpriteFrameCache::addFrames(const ValueMap& dict, Texture2D* texture,
     }
     std::vector<sheet::FrameDef> frames;
     std::vector<sheet::RefusedFrame> skipped;
-    std::string problem;
-    if (!sheet::readFrames(dict, texture->getContentSize(), plistForLog, frames, skipped, problem)) {
-        refuseListedNames(dict, problem, refused);
+    std::string reason;
+    if (!sheet::readFrames(dict, texture->getContentSize(), plistForLog, frames, skipped, reason)) {
+        refuseListedNames(dict, reason, refused);
         return false;
     }
     if (refused)

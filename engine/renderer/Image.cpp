@@ -29,17 +29,17 @@ std::string lowerExtension(const std::string& path) {
 
 // Writes the whole buffer or removes what was written.
 bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes,
-                    std::string& error) {
+                    std::string& reason) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        error = std::string("cannot open for writing (") + std::strerror(errno) + ")";
+        reason = std::string("cannot open for writing (") + std::strerror(errno) + ")";
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const int savedErrno = errno;
     const bool closed = std::fclose(f) == 0;
     if (written && closed) return true;
-    error = std::string("write failed (") + std::strerror(written ? errno : savedErrno) + ")";
+    reason = std::string("write failed (") + std::strerror(written ? errno : savedErrno) + ")";
     std::remove(path.c_str());
     return false;
 }
