@@ -3,6 +3,7 @@
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -62,7 +63,17 @@ bool readRgbaPng(const std::string& path, Pixels& out) {
 
 void cutFrame(const Pixels& texture, const SheetFrame& frame, std::vector<unsigned char>& out) {
     const int w = frame.width(), h = frame.height(), b = frame.border;
-    out.assign(size_t(w) * h * 4, 0);
+    // Only the trimmed border is cleared; the rest is written below.
+    out.resize(size_t(w) * h * 4);
+    const size_t rowBytes = size_t(w) * 4, borderBytes = size_t(b) * 4;
+    if (b > 0) {
+        std::memset(out.data(), 0, rowBytes * b);
+        std::memset(out.data() + rowBytes * (h - b), 0, rowBytes * b);
+        for (int y = b; y < h - b; ++y) {
+            std::memset(out.data() + rowBytes * y, 0, borderBytes);
+            std::memset(out.data() + rowBytes * (y + 1) - borderBytes, 0, borderBytes);
+        }
+    }
     const Frame& r = frame.rect;
     const size_t texStride = size_t(texture.width) * 4;
     for (int y = 0; y < h - 2 * b; ++y) {
@@ -85,7 +96,10 @@ std::string DeflateChoice::label() const {
 PngWriter::PngWriter(DeflateChoice choice) : _choice(choice) {
     if (choice.library == DeflateChoice::kIsal) {
         _isal.reset(new isal_zstream);
-        _isalLevelBuffer.resize(ISAL_DEF_LVL3_DEFAULT);
+        // Each level's default size, as the engine's writer takes it; level 0 needs none.
+        const size_t levelBuffer[] = {ISAL_DEF_LVL0_DEFAULT, ISAL_DEF_LVL1_DEFAULT, ISAL_DEF_LVL2_DEFAULT,
+                                      ISAL_DEF_LVL3_DEFAULT};
+        _isalLevelBuffer.resize(levelBuffer[std::min(std::max(choice.level, 0), 3)]);
     } else {
         _libdeflate = libdeflate_alloc_compressor(choice.level);
     }
@@ -108,37 +122,50 @@ void appendChunk(std::vector<unsigned char>& png, const char* type, const unsign
 
 bool PngWriter::encode(const unsigned char* rgba, int width, int height, std::vector<unsigned char>& out) {
     const size_t stride = size_t(width) * 4, row = stride + 1;
-    _filtered.resize(row * height);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* src = rgba + stride * y;
-        unsigned char* dst = _filtered.data() + row * y;
-        if (_choice.upFilter) {
-            dst[0] = png::kUp;
-            if (y == 0) std::memcpy(dst + 1, src, stride);
-            for (size_t i = 0; y && i < stride; ++i) dst[i + 1] = static_cast<unsigned char>(src[i] - src[i - stride]);
-        } else {
-            png::packRow(src, size_t(width), 4, dst);
+    // ISA-L takes the rows a cache-sized buffer at a time, filtered just before.
+    const size_t rowsPerBuffer = _libdeflate ? size_t(height) : std::max<size_t>(1, (256u << 10) / row);
+    const size_t bufferRows = std::min<size_t>(rowsPerBuffer, size_t(height));
+    _filtered.resize(row * bufferRows);
+    auto filterRows = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char* src = rgba + stride * y;
+            unsigned char* dst = _filtered.data() + row * size_t(y - y0);
+            if (_choice.upFilter) {
+                dst[0] = png::kUp;
+                if (y == 0) std::memcpy(dst + 1, src, stride);
+                for (size_t i = 0; y && i < stride; ++i)
+                    dst[i + 1] = static_cast<unsigned char>(src[i] - src[i - stride]);
+            } else {
+                png::packRow(src, size_t(width), 4, dst);
+            }
         }
-    }
+    };
     size_t deflated = 0;
     if (_libdeflate) {
+        filterRows(0, height);
         _deflated.resize(libdeflate_zlib_compress_bound(_libdeflate, _filtered.size()));
         deflated = libdeflate_zlib_compress(_libdeflate, _filtered.data(), _filtered.size(), _deflated.data(),
                                             _deflated.size());
     } else {
-        _deflated.resize(_filtered.size() + _filtered.size() / 64 + 1024);
-        isal_deflate_stateless_init(_isal.get());
+        const size_t all = row * size_t(height);
+        _deflated.resize(all + all / 64 + 1024);
         isal_zstream& zs = *_isal;
+        isal_deflate_init(&zs);
         zs.level = uint32_t(_choice.level);
-        zs.level_buf = _isalLevelBuffer.data();
+        zs.level_buf = _isalLevelBuffer.empty() ? nullptr : _isalLevelBuffer.data();
         zs.level_buf_size = uint32_t(_isalLevelBuffer.size());
         zs.gzip_flag = IGZIP_ZLIB;
-        zs.end_of_stream = 1;
-        zs.next_in = _filtered.data();
-        zs.avail_in = uint32_t(_filtered.size());
         zs.next_out = _deflated.data();
         zs.avail_out = uint32_t(_deflated.size());
-        if (isal_deflate_stateless(&zs) == COMP_OK) deflated = zs.total_out;
+        for (int y0 = 0; y0 < height; y0 += int(rowsPerBuffer)) {
+            const int y1 = int(std::min<size_t>(size_t(height), size_t(y0) + rowsPerBuffer));
+            filterRows(y0, y1);
+            zs.next_in = _filtered.data();
+            zs.avail_in = uint32_t(row * size_t(y1 - y0));
+            zs.end_of_stream = y1 == height;
+            if (isal_deflate(&zs) != COMP_OK || zs.avail_in != 0) return false;
+        }
+        if (zs.internal_state.state == ZSTATE_END) deflated = zs.total_out;
     }
     if (deflated == 0) return false;
     out.assign(png::kSignature, png::kSignature + 8);

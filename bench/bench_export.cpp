@@ -5,10 +5,12 @@
 //   cutter:  the same, but each frame written as a PNG by a minimal writer with the best
 //            packaged deflate (as a plain libjpeg-turbo cutter for the ".jpg" sheet);
 //   convert: Sprindle::ExportSheet and its render pass, headless, through the engine.
-// Prints medians over the rounds, the median of each round's ratio, output bytes and peak
-// memory, and checks once that every frame the conversion wrote matches the floor's pixels.
+// Prints medians over the rounds, the median of each round's ratio (of wall and of CPU
+// time), output bytes and peak memory, and checks once that every frame the conversion
+// wrote matches the floor's pixels.
 // Run from an optimised build: ./build/bench/bench_export [rounds], or
-// ./build/bench/bench_export SHEET METHOD (e.g. big conversion) to profile one run.
+// ./build/bench/bench_export SHEET METHOD (e.g. big conversion) to profile one run (with
+// BENCH_PERF_CONTROL=FIFO, perf's control fifo is told to start recording at the run).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <turbojpeg.h>
@@ -40,7 +42,7 @@ namespace {
 
 // What the engine's JPEG writer uses, so that both write the same bytes.
 constexpr int kJpegQuality = 90;
-const bench::DeflateChoice kCutterDeflate{bench::DeflateChoice::kIsal, 2, false};
+const bench::DeflateChoice kCutterDeflate{bench::DeflateChoice::kIsal, 1, false};
 
 struct Sheet {
     std::string name;  // NAME.plist and NAME.png in the work folder
@@ -83,9 +85,9 @@ Sheet writeSheet(const fs::path& dir, const std::string& name, const std::string
     return sheet;
 }
 
-// Runs `work` in a child process: its wall time (sent back through a pipe) and peak
-// resident memory.
-bool measure(const std::function<bool()>& work, double& secondsTaken, long long& peakBytes) {
+// Runs `work` in a child process: its wall time (sent back through a pipe), the CPU time
+// it used (user + system: less swayed by other load on the machine) and peak resident memory.
+bool measure(const std::function<bool()>& work, double& secondsTaken, double& cpuSeconds, long long& peakBytes) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::fflush(stdout);
@@ -107,6 +109,8 @@ bool measure(const std::function<bool()>& work, double& secondsTaken, long long&
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     secondsTaken = t;
+    cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
     return got == sizeof t && t >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -218,7 +222,7 @@ double median(std::vector<double> v) {
 struct Method {
     const char* label;
     std::function<bool(const fs::path& out)> run;
-    std::vector<double> seconds;
+    std::vector<double> seconds, cpu;
     long long peak = 0, bytes = 0;
 };
 
@@ -238,11 +242,11 @@ int main(int argc, char** argv) {
     for (const Sheet& s : sheets) {
         const bool jpeg = s.extension == ".jpg";
         methods.push_back({
-            {"floor", [&](const fs::path& out) { return floorRun(dir, s, out); }, {}, 0, 0},
+            {"floor", [&](const fs::path& out) { return floorRun(dir, s, out); }, {}, {}, 0, 0},
             {jpeg ? "turbojpeg cutter" : "fast cutter",
              [&, jpeg](const fs::path& out) { return jpeg ? jpegCutterRun(dir, s, out) : pngCutterRun(dir, s, out); },
-             {}, 0, 0},
-            {"conversion", [&](const fs::path& out) { return convertRun(dir, s, out, resourceDir); }, {}, 0, 0},
+             {}, {}, 0, 0},
+            {"conversion", [&](const fs::path& out) { return convertRun(dir, s, out, resourceDir); }, {}, {}, 0, 0},
         });
     }
     // "bench_export SHEET METHOD" runs that one in this process, once, for a profiler.
@@ -251,6 +255,13 @@ int main(int argc, char** argv) {
             for (size_t mi = 0; mi < methods[si].size(); ++mi)
                 if (sheets[si].name == argv[1] && methods[si][mi].label == std::string(argv[2])) {
                     fs::create_directories(dir / "out");
+                    // perf record --control=fifo:PATH -D -1 then profiles the run alone.
+                    if (const char* control = std::getenv("BENCH_PERF_CONTROL")) {
+                        if (std::FILE* fifo = std::fopen(control, "w")) {
+                            std::fputs("enable\n", fifo);
+                            std::fclose(fifo);
+                        }
+                    }
                     const auto start = std::chrono::steady_clock::now();
                     const bool ok = methods[si][mi].run(dir / "out");
                     std::printf("%s %s: %.3f s\n", argv[1], argv[2],
@@ -269,13 +280,14 @@ int main(int argc, char** argv) {
                 const fs::path out = dir / ("out" + std::to_string(mi));
                 fs::remove_all(out);
                 fs::create_directories(out);
-                double t = 0;
+                double t = 0, cpu = 0;
                 long long peak = 0;
-                if (!measure([&] { return m.run(out); }, t, peak)) {
+                if (!measure([&] { return m.run(out); }, t, cpu, peak)) {
                     std::printf("%s %s failed\n", sheets[si].name.c_str(), m.label);
                     return 1;
                 }
                 m.seconds.push_back(t);
+                m.cpu.push_back(cpu);
                 m.peak = std::max(m.peak, peak);
                 m.bytes = folderBytes(out);
             }
@@ -289,20 +301,24 @@ int main(int argc, char** argv) {
     for (size_t si = 0; si < sheets.size(); ++si) {
         const Sheet& s = sheets[si];
         std::vector<Method>& m = methods[si];
-        std::vector<double> toFloor, toCutter;
+        std::vector<double> toFloor, toCutter, cpuToFloor, cpuToCutter;
         for (int r = 0; r < rounds; ++r) {
             toFloor.push_back(m[2].seconds[r] / m[0].seconds[r]);
             toCutter.push_back(m[2].seconds[r] / m[1].seconds[r]);
+            cpuToFloor.push_back(m[2].cpu[r] / m[0].cpu[r]);
+            cpuToCutter.push_back(m[2].cpu[r] / m[1].cpu[r]);
         }
         std::printf("%s: %zu %s frames; texture + frames as RGBA = %.1f MB\n", s.name.c_str(), s.frames.size(),
                     s.extension.c_str(), s.budgetBytes / 1048576.0);
         for (const Method& x : m)
-            std::printf("  %-17s median %.3f s, output %.2f MB, peak %.1f MB (%.2fx texture + frames)\n", x.label,
-                        median(x.seconds), x.bytes / 1048576.0, x.peak / 1048576.0,
+            std::printf("  %-17s median %.3f s (CPU %.3f s), output %.2f MB, peak %.1f MB (%.2fx texture + frames)\n",
+                        x.label, median(x.seconds), median(x.cpu), x.bytes / 1048576.0, x.peak / 1048576.0,
                         double(x.peak) / s.budgetBytes);
         std::printf("  conversion: %.2fx the floor, %.2fx the %s (medians of per-round ratios); "
                     "output %.3fx the cutter's bytes\n",
                     median(toFloor), median(toCutter), m[1].label, double(m[2].bytes) / m[1].bytes);
+        std::printf("  in CPU time: %.2fx the floor, %.2fx the %s\n", median(cpuToFloor), median(cpuToCutter),
+                    m[1].label);
     }
     fs::remove_all(dir);
     return 0;

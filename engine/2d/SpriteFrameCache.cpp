@@ -61,7 +61,10 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     forgetSheetFiles();
     _refused.clear();
     RefusedFrames& refused = _refused[fullPath];
-    const ValueMap dict = files->getValueMapFromFile(fullPath);
+    // Shared with the file utilities, which keep it for the sheet's next reader.
+    const std::shared_ptr<const ValueMap> sheet = files->getSharedValueMapFromFile(fullPath);
+    static const ValueMap kNoSheet;
+    const ValueMap& dict = sheet ? *sheet : kNoSheet;
     if (dict.empty()) {
         log("SpriteFrameCache: cannot load sheet '%s': not a property list with frames",
             fullPath.c_str());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -212,19 +213,37 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filenam
     return bytes;
 }
 
-ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+std::shared_ptr<const ValueMap> FileUtils::getSharedValueMapFromFile(const std::string& filename) const {
     std::vector<unsigned char> bytes;
     std::string path;
-    if (!readFound(_searchPaths, filename, kMaxPropertyListSize, "getValueMapFromFile", bytes, path)) return {};
-    if (path == _lastDictionary.path && bytes == _lastDictionary.bytes) return _lastDictionary.dictionary;
-    std::string reason;
-    ValueMap map;
-    if (!parseInto(bytes.data(), bytes.size(), map, reason)) {
+    if (!readFound(_searchPaths, filename, kMaxPropertyListSize, "getValueMapFromFile", bytes, path)) return nullptr;
+    if (_lastDictionary.dictionary && path == _lastDictionary.path && bytes == _lastDictionary.bytes)
+        return _lastDictionary.dictionary;
+    std::string reason = "out of memory";
+    std::shared_ptr<ValueMap> map;
+    try {
+        map = std::make_shared<ValueMap>();
+    } catch (const std::bad_alloc&) {
+        // `map` stays null and the reason says why.
+    }
+    if (!map || !parseInto(bytes.data(), bytes.size(), *map, reason)) {
         log("cocos2d: getValueMapFromFile: %s: %s", path.c_str(), reason.c_str());
-        return {};
+        return nullptr;
     }
     _lastDictionary = ParsedFile{path, std::move(bytes), map};
     return map;
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+    const ValueMap* kept = _lastDictionary.dictionary.get();
+    std::shared_ptr<const ValueMap> map = getSharedValueMapFromFile(filename);
+    if (!map) return {};
+    if (kept && map.get() == kept && map.use_count() == 2) {
+        // Handed over, not copied, when nobody else holds it: a sheet's second reader is its last.
+        _lastDictionary = ParsedFile{};
+        return std::move(*std::const_pointer_cast<ValueMap>(map));
+    }
+    return *map;
 }
 
 ValueMap FileUtils::getValueMapFromData(const unsigned char* data, size_t size) const {

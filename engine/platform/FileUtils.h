@@ -2,6 +2,7 @@
 // File access for the engine: search paths, full-path lookup, reading bytes,
 // property lists and directory creation. Paths use "/" as separator.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,13 @@ public:
     // The file's bytes, looked up along the search paths; empty on failure (logged).
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
     // A property list (XML or binary) as a dictionary; empty on failure (logged). The last
-    // dictionary read is kept with the file's bytes: reading the same unchanged file again
-    // (a sheet is read by the frame cache and then by its user) copies it instead of parsing.
+    // dictionary parsed is kept with the file's bytes: the next read of the same unchanged
+    // file (a sheet is read by the frame cache and then by its user) takes it instead of
+    // parsing; a read after that parses again.
     virtual ValueMap getValueMapFromFile(const std::string& filename) const;
+    // The same dictionary without a copy, null on failure (logged): it stays the kept one,
+    // so a getValueMapFromFile of the same file after it neither parses nor copies.
+    std::shared_ptr<const ValueMap> getSharedValueMapFromFile(const std::string& filename) const;
     ValueMap getValueMapFromData(const unsigned char* data, size_t size) const;
 
     // Modification time of an existing file in nanoseconds, 0 when unknown.
@@ -60,7 +65,7 @@ private:
     struct ParsedFile {
         std::string path;
         std::vector<unsigned char> bytes;
-        ValueMap dictionary;
+        std::shared_ptr<const ValueMap> dictionary;
     };
 
     std::vector<std::string> _searchPaths;

@@ -1,6 +1,7 @@
 #include "platform/PlistReader.h"
 
 #include "platform/PlistGuard.h"
+#include "platform/PlistXmlPlain.h"
 
 #include <plist/plist.h>
 
@@ -186,6 +187,12 @@ private:
 }  // namespace
 
 bool parseDictionary(const unsigned char* data, size_t size, ValueMap& out, std::string& reason) {
+    // A sheet of 20,000 frames takes libplist longer to read than its frames to cut.
+    if (data && size <= UINT32_MAX && readPlainXml(data, size, out)) return true;
+    return parseDictionaryFully(data, size, out, reason);
+}
+
+bool parseDictionaryFully(const unsigned char* data, size_t size, ValueMap& out, std::string& reason) {
     out.clear();
     if (!data || size == 0) {
         reason = "empty data, not a property list";

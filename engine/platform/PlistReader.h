@@ -18,6 +18,9 @@ constexpr int kMaxDepth = 256;
 // uid -> INTEGER (outside the int range: DOUBLE).
 // On failure returns false, leaves `out` empty and says why in `reason`.
 bool parseDictionary(const unsigned char* data, size_t size, ValueMap& out, std::string& reason);
+// The same through libplist alone, without the fast reader of plain XML lists: what that
+// reader must agree with.
+bool parseDictionaryFully(const unsigned char* data, size_t size, ValueMap& out, std::string& reason);
 
 }  // namespace plist
 }  // namespace cocos2d

@@ -27,10 +27,22 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
-// Writes the whole buffer or removes what was written.
+// Writes the whole buffer or removes what was written. The folder is created only when the
+// file cannot be opened without it: a check per file would cost a lookup of every folder
+// on the path, for each of thousands of frames.
 bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes,
                     std::string& reason) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
+    const std::string folder = f || (errno != ENOENT && errno != ENOTDIR) ? std::string() : pathnames::folder(path);
+    if (!folder.empty()) {
+        // Not isDirectoryExist: it searches the search paths, the output is relative to the
+        // working directory; createDirectory accepts an existing folder.
+        if (!FileUtils::getInstance()->createDirectory(folder)) {
+            reason = "cannot create folder '" + folder + "'";
+            return false;
+        }
+        f = std::fopen(path.c_str(), "wb");
+    }
     if (!f) {
         reason = std::string("cannot open for writing (") + std::strerror(errno) + ")";
         return false;
@@ -182,14 +194,6 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB, std::string& r
     const bool png = ext == ".png";
     if (!png && ext != ".jpg" && ext != ".jpeg") {
         reason = "unsupported extension '" + ext + "' (use .png, .jpg or .jpeg)";
-        log("Image: cannot save '%s': %s", name, reason.c_str());
-        return false;
-    }
-    const std::string folder = pathnames::folder(filename);
-    // Not isDirectoryExist: it searches the search paths, the output is relative to the
-    // working directory; createDirectory accepts an existing folder.
-    if (!folder.empty() && !FileUtils::getInstance()->createDirectory(folder)) {
-        reason = "cannot create folder '" + folder + "'";
         log("Image: cannot save '%s': %s", name, reason.c_str());
         return false;
     }

@@ -62,10 +62,12 @@ bool isTransparent(const uint8_t* dst, int64_t n) {
 }
 
 // n pixels: the destination advances one pixel, the source `srcStep` bytes.
-void blendSpan(uint8_t* dst, const uint8_t* src, ptrdiff_t srcStep, int64_t n, const Color4B& tint) {
+// `ontoClear`: the destination is known to be transparent.
+void blendSpan(uint8_t* dst, const uint8_t* src, ptrdiff_t srcStep, int64_t n, const Color4B& tint, bool ontoClear) {
     if (isWhite(tint)) {
-        // Onto clear pixels (a frame being cut out) the span is a plain copy.
-        if (isTransparent(dst, n)) {
+        // Onto clear pixels (a frame being cut out) the span is a plain copy. Reading a fresh
+        // target first would also fault its pages in twice, once to read and once to write.
+        if (ontoClear || isTransparent(dst, n)) {
             if (srcStep == 4) {
                 std::memcpy(dst, src, size_t(n) * 4);
             } else {
@@ -194,6 +196,8 @@ void drawAxisQuad(RenderTarget& target, const Texels* tex, const AxisQuad& q) {
     if (!tex->pixels || tex->width <= 0 || tex->height <= 0) return;
     const ptrdiff_t rowBytes = ptrdiff_t(tex->width) * 4;
     const ptrdiff_t srcStep = q.stepVx * rowBytes + q.stepUx * 4;
+    // The quad covers each pixel once, so the whole quad lands on clear pixels.
+    const bool ontoClear = target.isUntouched();
     for (int64_t y = ya; y < yb; ++y) {
         const int64_t j = y - q.y0;
         const int64_t u = q.baseU + j * q.stepUy, v = q.baseV + j * q.stepVy;
@@ -202,7 +206,7 @@ void drawAxisQuad(RenderTarget& target, const Texels* tex, const AxisQuad& q) {
         clipToTexels(v, q.stepVx, tex->height, lo, hi);
         if (lo >= hi) continue;
         const uint8_t* src = tex->pixels + (v + lo * q.stepVx) * rowBytes + (u + lo * q.stepUx) * 4;
-        blendSpan(target.pixelAt(int(q.x0 + lo), int(y)), src, srcStep, hi - lo, q.colour);
+        blendSpan(target.pixelAt(int(q.x0 + lo), int(y)), src, srcStep, hi - lo, q.colour, ontoClear);
     }
 }
 

@@ -11,6 +11,7 @@ void RenderTarget::resize(int width, int height) {
     _pixels = codecs::PixelBuffer(static_cast<size_t>(w) * h * 4, codecs::PixelBuffer::Fill::kZeros);
     _width = w;
     _height = h;
+    _untouched = true;
 }
 
 void RenderTarget::clear(const Color4B& color) {
@@ -18,8 +19,10 @@ void RenderTarget::clear(const Color4B& color) {
     const size_t n = _pixels.size();
     if (color.r == 0 && color.g == 0 && color.b == 0 && color.a == 0) {
         if (n) std::memset(p, 0, n);
+        _untouched = true;
         return;
     }
+    _untouched = false;
     for (size_t i = 0; i < n; i += 4) {
         p[i] = color.r;
         p[i + 1] = color.g;

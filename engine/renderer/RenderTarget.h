@@ -19,8 +19,15 @@ public:
     void clear(const Color4B& color);
     int width() const { return _width; }
     int height() const { return _height; }
-    uint8_t* pixels() { return _pixels.data(); }
+    // Write access: the target no longer counts as untouched.
+    uint8_t* pixels() {
+        _untouched = false;
+        return _pixels.data();
+    }
     const uint8_t* pixels() const { return _pixels.data(); }
+    // Fully transparent since it was sized or cleared to transparent, and not written to since:
+    // drawing onto it needs no look at what is there.
+    bool isUntouched() const { return _untouched; }
     // The pixels as they are now, without a copy: later drawing into the target leaves them
     // as they were.
     codecs::PixelBuffer sharePixels() const { return _pixels.share(); }
@@ -31,6 +38,7 @@ private:
     int _width = 0;
     int _height = 0;
     codecs::PixelBuffer _pixels;
+    bool _untouched = true;
 };
 
 }  // namespace cocos2d

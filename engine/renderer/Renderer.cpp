@@ -20,9 +20,13 @@ void Renderer::render() {
     while (!_queue.empty()) {
         std::vector<RenderCommand*> batch;
         batch.swap(_queue);
-        std::stable_sort(batch.begin(), batch.end(), [](RenderCommand* a, RenderCommand* b) {
+        const auto byOrder = [](RenderCommand* a, RenderCommand* b) {
             return a->getGlobalZOrder() < b->getGlobalZOrder();
-        });
+        };
+        // Usually queued in order already (a conversion queues tens of thousands at one order):
+        // one look then spares the sort its buffer and its merges.
+        if (!std::is_sorted(batch.begin(), batch.end(), byOrder))
+            std::stable_sort(batch.begin(), batch.end(), byOrder);
         for (RenderCommand* cmd : batch) cmd->execute(*this);
     }
     _targets.clear();

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,23 @@ TEST_F(FileUtilsTest, DictionaryReadAgainFollowsTheFile) {
     EXPECT_EQ(fu->getValueMapFromFile("a.plist")["k"].asString(), "six");
     EXPECT_EQ(fu->getValueMapFromFile("b.plist")["k"].asString(), "two");
     EXPECT_EQ(fu->getValueMapFromFile("a.plist")["k"].asString(), "six");
+}
+
+// The shared dictionary is the kept one: a read by value after it gives the same entries
+// and leaves a holder's dictionary whole, whether the holder still holds it or not.
+TEST_F(FileUtilsTest, SharedDictionaryAndReadsByValueAgree) {
+    fu->setSearchPaths({""});
+    writeFile("a.plist",
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><string>one</string></dict></plist>");
+    std::shared_ptr<const cocos2d::ValueMap> held = fu->getSharedValueMapFromFile("a.plist");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(fu->getSharedValueMapFromFile("a.plist"), held) << "an unchanged file is not parsed again";
+    EXPECT_EQ(fu->getValueMapFromFile("a.plist")["k"].asString(), "one");
+    EXPECT_EQ(held->at("k").asString(), "one") << "the holder's dictionary was taken from it";
+    held.reset();
+    EXPECT_EQ(fu->getValueMapFromFile("a.plist")["k"].asString(), "one");
+    EXPECT_EQ(fu->getValueMapFromFile("a.plist")["k"].asString(), "one") << "a handed-over dictionary is read again";
+    EXPECT_FALSE(fu->getSharedValueMapFromFile("missing.plist"));
 }
 
 TEST_F(FileUtilsTest, UnreadableFileIsLogged) {

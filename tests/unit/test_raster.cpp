@@ -180,6 +180,20 @@ TEST(Raster, SourceOverBlendingWithTint) {
     }
 }
 
+// A fresh target is copied onto without a look at its pixels; what the first drawing put
+// there must still be blended under the second.
+TEST(Raster, SecondQuadOnAFreshTargetBlendsOverTheFirst) {
+    for (bool cleared : {false, true}) {
+        RenderTarget target(1, 1);
+        if (cleared) target.clear(Color4B(0, 0, 0, 0));
+        const Bytes blue = {0, 0, 255, 255}, halfRed = {255, 0, 0, 128};
+        const raster::Texels under{blue.data(), 1, 1}, over{halfRed.data(), 1, 1};
+        draw(target, &under, quadMesh(1, 1, 0, 0, false), AffineTransform::IDENTITY);
+        draw(target, &over, quadMesh(1, 1, 0, 0, false), AffineTransform::IDENTITY);
+        EXPECT_EQ(pixel(target, 0, 0), Color4B(128, 0, 127, 255)) << (cleared ? "cleared" : "new");
+    }
+}
+
 struct CoverageCase {
     const char* name;
     Mesh mesh;

@@ -13,17 +13,18 @@ namespace codecs {
 
 namespace {
 
-// bench/bench_png.cpp on sprite frames: ISA-L level 2 is the fastest deflate packaged here.
+// bench/bench_png.cpp on sprite frames: ISA-L level 1 is the fastest deflate packaged here
+// whose output stays within 1% of level 2's (level 0 is faster but a fifth larger).
 // Unfiltered rows deflate faster and smaller than Up-filtered ones: flat areas and outlines
 // repeat as they are, while Up turns soft edges into noise.
-constexpr uint32_t kLevel = 2;
+constexpr uint32_t kLevel = 1;
 // Rows are filtered into a buffer of about this size and deflated one buffer at a time.
 constexpr size_t kChunkBytes = 256u << 10;
 
 // The deflate state and its level buffer are some 400 KB: kept for the next image.
 struct Workspace {
     isal_zstream stream;
-    unsigned char levelBuffer[ISAL_DEF_LVL2_DEFAULT];
+    unsigned char levelBuffer[ISAL_DEF_LVL1_DEFAULT];
     std::vector<unsigned char> rows;
 };
 
