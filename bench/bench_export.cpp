@@ -27,12 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessExporter.h"
 #include "Yardsticks.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "exporter/Sprindle.h"
-#include "platform/FileUtils.h"
-#include "platform/HeadlessView.h"
 #include "renderer/Image.h"
 
 namespace fs = std::filesystem;
@@ -171,15 +170,9 @@ bool jpegCutterRun(const fs::path& dir, const Sheet& sheet, const fs::path& out)
 }
 
 bool convertRun(const fs::path& dir, const Sheet& sheet, const fs::path& out, const std::string& resourceDir) {
-    setLogSink([](const std::string&) {});
-    FileUtils::getInstance()->setSearchPaths({"", resourceDir});
     Director* director = Director::getInstance();
-    HeadlessView* view = HeadlessView::create(Size(480, 320));
-    director->setOpenGLView(view);
-    view->setDesignResolutionSize(480, 320, ResolutionPolicy::NO_BORDER);
-    Sprindle* layer = Sprindle::create();
+    Sprindle* layer = bench::startHeadlessExporter(resourceDir);
     if (!layer) return false;
-    layer->retain();
     layer->ExportSheet((dir / (sheet.name + ".plist")).string(), out.string() + "/");
     director->mainLoop();
     layer->release();

@@ -21,11 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessExporter.h"
 #include "base/Director.h"
-#include "base/Log.h"
 #include "exporter/Sprindle.h"
-#include "platform/FileUtils.h"
-#include "platform/HeadlessView.h"
 #include "renderer/Image.h"
 
 namespace fs = std::filesystem;
@@ -94,16 +92,10 @@ double allocatedBytes() {
 
 // Converts the sheets in order in this process, one click and one frame each.
 std::vector<Measure> session(const fs::path& dir, const std::string& resourceDir, const std::vector<int>& sides) {
-    setLogSink([](const std::string&) {});
-    FileUtils::getInstance()->setSearchPaths({"", resourceDir});
     Director* director = Director::getInstance();
-    HeadlessView* view = HeadlessView::create(Size(480, 320));
-    director->setOpenGLView(view);
-    view->setDesignResolutionSize(480, 320, ResolutionPolicy::NO_BORDER);
-    Sprindle* layer = Sprindle::create();
+    Sprindle* layer = bench::startHeadlessExporter(resourceDir);
     std::vector<Measure> out;
     if (!layer) return out;
-    layer->retain();
     director->mainLoop();
     for (int side : sides) {
         malloc_trim(0);

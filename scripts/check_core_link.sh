@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The engine core links no GLFW and no GL: neither on the link line of the targets built on
-# it without the window backend, nor among their binaries' needed libraries. The program
-# itself must show them, or the pattern would prove nothing.
+# The engine core links no GLFW and no GL: its library calls neither, and they are neither on
+# the link line of the targets built on it without the window backend nor among their
+# binaries' needed libraries. The backend and the program must show them, or the patterns
+# would prove nothing.
 # usage: check_core_link.sh NINJA BUILD_DIR
 set -eu
 ninja=$1
@@ -13,6 +14,15 @@ link_line() {
 }
 
 fail=0
+calls='^ +U (glfw|gl[A-Z])'
+if nm "$build/libcocos2d_core.a" | grep -E "$calls"; then
+    echo "the core calls GLFW or GL"
+    fail=1
+fi
+if ! nm "$build/libcocos2d_glfw.a" | grep -Eq "$calls"; then
+    echo "the window backend shows no GLFW/GL calls: the check cannot see them"
+    fail=1
+fi
 if ! link_line Sprindle | grep -Eq "$pattern"; then
     echo "the program's link line shows no GLFW/GL: the check cannot see them"
     fail=1

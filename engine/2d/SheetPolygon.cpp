@@ -14,18 +14,18 @@ namespace {
 constexpr size_t kMaxVertices = size_t(std::numeric_limits<uint16_t>::max()) + 1;
 
 bool readPairs(const std::string& text, const char* key, std::vector<double>& out,
-               std::string& problem) {
+               std::string& reason) {
     if (!parseNumberList(text, out)) {
-        problem = std::string("'") + key + "' is not a list of numbers";
+        reason = std::string("'") + key + "' is not a list of numbers";
         return false;
     }
     if (out.empty() || out.size() % 2 != 0) {
-        problem = std::string("'") + key + "' has " + std::to_string(out.size()) +
+        reason = std::string("'") + key + "' has " + std::to_string(out.size()) +
                   " numbers, not a positive even count";
         return false;
     }
     if (out.size() / 2 > kMaxVertices) {
-        problem = std::string("'") + key + "' has more than " + std::to_string(kMaxVertices) +
+        reason = std::string("'") + key + "' has more than " + std::to_string(kMaxVertices) +
                   " vertices";
         return false;
     }
@@ -36,22 +36,22 @@ bool readPairs(const std::string& text, const char* key, std::vector<double>& ou
 
 bool buildPolygon(const std::string& triangles, const std::string& vertices,
                   const std::string& verticesUV, const Size& originalSize, PolygonInfo& out,
-                  std::string& problem) {
+                  std::string& reason) {
     std::vector<double> positions, uvs, indices;
-    if (!readPairs(vertices, "vertices", positions, problem) ||
-        !readPairs(verticesUV, "verticesUV", uvs, problem))
+    if (!readPairs(vertices, "vertices", positions, reason) ||
+        !readPairs(verticesUV, "verticesUV", uvs, reason))
         return false;
     if (positions.size() != uvs.size()) {
-        problem = "'vertices' has " + std::to_string(positions.size() / 2) +
+        reason = "'vertices' has " + std::to_string(positions.size() / 2) +
                   " points but 'verticesUV' " + std::to_string(uvs.size() / 2);
         return false;
     }
     if (!parseNumberList(triangles, indices)) {
-        problem = "'triangles' is not a list of numbers";
+        reason = "'triangles' is not a list of numbers";
         return false;
     }
     if (indices.empty() || indices.size() % 3 != 0) {
-        problem = "'triangles' has " + std::to_string(indices.size()) +
+        reason = "'triangles' has " + std::to_string(indices.size()) +
                   " indices, not a positive multiple of 3";
         return false;
     }
@@ -60,7 +60,7 @@ bool buildPolygon(const std::string& triangles, const std::string& vertices,
     info.indices.reserve(indices.size());
     for (double index : indices) {
         if (index < 0 || index != std::floor(index) || index >= static_cast<double>(vertexCount)) {
-            problem = "'triangles' has an index that is not one of its " +
+            reason = "'triangles' has an index that is not one of its " +
                       std::to_string(vertexCount) + " vertices";
             return false;
         }

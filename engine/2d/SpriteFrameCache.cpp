@@ -6,19 +6,13 @@
 #include "2d/SpriteSheetParser.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/PathNames.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
 namespace cocos2d {
 namespace {
-
-std::string withPngExtension(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    const bool cut = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (cut ? path.substr(0, dot) : path) + ".png";
-}
 
 void refuseListedNames(const ValueMap& dict, const std::string& reason,
                        SpriteFrameCache::RefusedFrames* refused) {
@@ -87,7 +81,7 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     } else {
         const std::string named = sheet::textureFileName(dict, fullPath);
         if (named.empty()) {
-            texturePath = withPngExtension(fullPath);
+            texturePath = pathnames::withoutExtension(fullPath) + ".png";
         } else {
             const std::string beside = files->fullPathFromRelativeFile(named, fullPath);
             texturePath = TextureCache::findImageFile(beside);
@@ -102,10 +96,10 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     TextureCache* textures = Director::getInstance()->getTextureCache();
     // Earlier sheets' textures go before this one is decoded, so they are never held together;
     // this sheet's own cached texture stays to be checked for freshness.
-    Texture2D* cached = textures->getTextureForKey(texturePath);
-    if (cached) cached->retain();
-    textures->removeUnusedTextures();
-    if (cached) cached->release();
+    {
+        const RefPtr<Texture2D> cached = textures->getTextureForKey(texturePath);
+        textures->removeUnusedTextures();
+    }
     Texture2D* texture = textures->addImage(texturePath);
     if (!texture) {
         log("SpriteFrameCache: sheet '%s': cannot load its texture '%s'", fullPath.c_str(),
@@ -131,9 +125,9 @@ bool SpriteFrameCache::addFrames(const ValueMap& dict, Texture2D* texture,
     }
     std::vector<sheet::FrameDef> frames;
     std::vector<sheet::RefusedFrame> skipped;
-    std::string problem;
-    if (!sheet::readFrames(dict, texture->getContentSize(), plistForLog, frames, skipped, problem)) {
-        refuseListedNames(dict, problem, refused);
+    std::string reason;
+    if (!sheet::readFrames(dict, texture->getContentSize(), plistForLog, frames, skipped, reason)) {
+        refuseListedNames(dict, reason, refused);
         return false;
     }
     if (refused)
@@ -177,29 +171,27 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     auto it = _frames.find(name);
-    return it == _frames.end() ? nullptr : it->second.frame;
+    return it == _frames.end() ? nullptr : it->second.frame.get();
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto it = _frames.find(name);
     if (it == _frames.end()) return;
-    SpriteFrame* frame = it->second.frame;
+    // Released once out of the map: whatever the release runs finds the cache consistent.
+    RefPtr<SpriteFrame> frame = std::move(it->second.frame);
     _frames.erase(it);
-    frame->release();
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
+    // The frames are released on the way out, once the cache is empty.
     auto frames = std::move(_frames);
     _frames.clear();
     _loadedFiles.clear();
-    for (auto& entry : frames) entry.second.frame->release();
 }
 
 void SpriteFrameCache::insertFrame(const std::string& name, SpriteFrame* frame,
                                    const std::string& sheetPath) {
-    frame->retain();
     Entry& entry = _frames[name];
-    if (entry.frame) entry.frame->release();
     entry.frame = frame;
     entry.sheetPath = sheetPath;
 }
@@ -214,7 +206,6 @@ void SpriteFrameCache::forgetSheetFiles() {
     _loadedFiles.clear();
     for (auto it = _frames.begin(); it != _frames.end();) {
         if (!it->second.sheetPath.empty()) {
-            it->second.frame->release();
             it = _frames.erase(it);
         } else {
             ++it;

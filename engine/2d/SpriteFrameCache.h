@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/RefPtr.h"
 #include "base/Value.h"
 
 namespace cocos2d {
@@ -48,8 +49,8 @@ public:
 
 private:
     struct Entry {
-        SpriteFrame* frame = nullptr;  // retained
-        std::string sheetPath;         // full path of the sheet file it came from, or ""
+        RefPtr<SpriteFrame> frame;
+        std::string sheetPath;  // full path of the sheet file it came from, or ""
     };
 
     SpriteFrameCache() = default;

@@ -141,7 +141,7 @@ public:
         return names;
     }
 
-    void note(const std::string& problem) { _notes.push_back(problem); }
+    void note(const std::string& reason) { _notes.push_back(reason); }
     void missing(const char* key, const char* fallback = nullptr) {
         note(std::string("no '") + key + "'" + (fallback ? std::string(", ") + fallback : ""));
     }
@@ -238,9 +238,9 @@ void readPolygon(FrameReader& r, FrameDef& f) {
         r.note("polygon needs 'triangles', 'vertices' and 'verticesUV', drawn as a rectangle");
         return;
     }
-    std::string problem;
-    if (!buildPolygon(triangles, vertices, uvs, f.originalSize, f.polygon, problem))
-        r.note(problem + ", drawn as a rectangle");
+    std::string reason;
+    if (!buildPolygon(triangles, vertices, uvs, f.originalSize, f.polygon, reason))
+        r.note(reason + ", drawn as a rectangle");
 }
 
 // False when the frame cannot be drawn at all.
@@ -291,8 +291,8 @@ void refuse(const std::string& sheet, const std::string& name, const std::vector
     refused.push_back({name, reason});
 }
 
-// -1 (logged, `problem` set) when the sheet's format is unreadable or unsupported.
-int sheetFormat(const ValueMap& dict, const std::string& sheet, std::string& problem) {
+// -1 (logged, `reason` set) when the sheet's format is unreadable or unsupported.
+int sheetFormat(const ValueMap& dict, const std::string& sheet, std::string& reason) {
     const Value* metadata = find(dict, "metadata");
     if (!metadata) return 0;
     if (metadata->getType() != Value::Type::MAP) {
@@ -308,11 +308,11 @@ int sheetFormat(const ValueMap& dict, const std::string& sheet, std::string& pro
     else if (format->getType() != Value::Type::STRING || !parseNumber(format->asString(), value))
         value = -1;
     if (value == 0 || value == 1 || value == 2 || value == 3) return static_cast<int>(value);
-    problem = "format '" +
+    reason = "format '" +
               shown(format->getType() == Value::Type::STRING ? format->asString()
                                                               : format->getDescription()) +
               "' is not supported (0 to 3)";
-    log("SpriteFrameCache: sheet '%s': %s", sheet.c_str(), problem.c_str());
+    log("SpriteFrameCache: sheet '%s': %s", sheet.c_str(), reason.c_str());
     return -1;
 }
 
@@ -357,14 +357,14 @@ std::string textureFileName(const ValueMap& dict, const std::string& sheet) {
 
 bool readFrames(const ValueMap& dict, const Size& textureSize, const std::string& sheet,
                 std::vector<FrameDef>& out, std::vector<RefusedFrame>& refused,
-                std::string& problem) {
+                std::string& reason) {
     const Value* frames = find(dict, "frames");
     if (!frames || frames->getType() != Value::Type::MAP) {
-        problem = frames ? "'frames' is not a dictionary" : "no 'frames' dictionary";
-        log("SpriteFrameCache: sheet '%s': %s", sheet.c_str(), problem.c_str());
+        reason = frames ? "'frames' is not a dictionary" : "no 'frames' dictionary";
+        log("SpriteFrameCache: sheet '%s': %s", sheet.c_str(), reason.c_str());
         return false;
     }
-    const int format = sheetFormat(dict, sheet, problem);
+    const int format = sheetFormat(dict, sheet, reason);
     if (format < 0) return false;
 
     // Sorted so that logs and alias conflicts do not depend on hash order.

@@ -34,11 +34,11 @@ struct RefusedFrame {
 
 // The usable frames of `dict`, sorted by name, checked against a texture of `textureSize`
 // pixels, and the entries it skips. Each frame that is repaired or skipped gets one log
-// line naming `sheetForLog` and the frame. False, with a log line and `problem` set, when
+// line naming `sheetForLog` and the frame. False, with a log line and `reason` set, when
 // the sheet as a whole cannot be read.
 bool readFrames(const ValueMap& dict, const Size& textureSize, const std::string& sheetForLog,
                 std::vector<FrameDef>& frames, std::vector<RefusedFrame>& refused,
-                std::string& problem);
+                std::string& reason);
 
 }  // namespace sheet
 }  // namespace cocos2d

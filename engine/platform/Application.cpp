@@ -7,6 +7,7 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/RefPtr.h"
 #include "platform/GLView.h"
 
 namespace cocos2d {
@@ -30,13 +31,13 @@ int Application::run() {
         director->reset();
         return 1;
     }
-    GLView* view = director->getOpenGLView();
+    // Held for the whole loop, whatever a frame does to the director's view.
+    RefPtr<GLView> view = director->getOpenGLView();
     if (!view) {
         log("Application: no view to run in");
         director->reset();
         return 1;
     }
-    view->retain();
     using clock = std::chrono::steady_clock;
     auto next = clock::now();
     while (!view->windowShouldClose() && !director->isEndRequested()) {
@@ -53,7 +54,7 @@ int Application::run() {
             next = now;
         }
     }
-    view->release();
+    view.reset();
     director->reset();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "base/Log.h"
+#include "base/PathNames.h"
 #include "platform/PlistReader.h"
 
 #if defined(_WIN32)
@@ -22,14 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isAbsolutePath(const std::string& path) {
-#if defined(_WIN32)
-    if (path.size() >= 2 && path[1] == ':') return true;
-    if (!path.empty() && path[0] == '\\') return true;
-#endif
-    return !path.empty() && path[0] == '/';
-}
-
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(fs::u8path(path), ec);
@@ -38,11 +31,6 @@ bool isRegularFile(const std::string& path) {
 bool isDirectory(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_directory(fs::u8path(path), ec);
-}
-
-std::string withTrailingSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
 }
 
 std::string executableFolder() {
@@ -57,14 +45,14 @@ std::string executableFolder() {
     if (ec) return "";
 #endif
     std::string folder = exe.parent_path().generic_u8string();
-    return withTrailingSlash(folder);
+    return pathnames::withTrailingSlash(folder);
 }
 
 // Finds `filename` along `searchPaths` without logging; "" when absent.
 std::string lookUp(const std::vector<std::string>& searchPaths, const std::string& filename,
                    bool (*exists)(const std::string&)) {
     if (filename.empty()) return "";
-    if (isAbsolutePath(filename)) return exists(filename) ? filename : "";
+    if (pathnames::isAbsolute(filename)) return exists(filename) ? filename : "";
     for (const std::string& prefix : searchPaths) {
         std::string candidate = prefix + filename;
         if (exists(candidate)) return candidate;
@@ -159,7 +147,7 @@ FileUtils::~FileUtils() = default;
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
-    for (const std::string& p : paths) _searchPaths.push_back(withTrailingSlash(p));
+    for (const std::string& p : paths) _searchPaths.push_back(pathnames::withTrailingSlash(p));
 }
 
 std::string FileUtils::findFullPath(const std::string& filename) const {
@@ -175,10 +163,8 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 
 std::string FileUtils::fullPathFromRelativeFile(const std::string& filename,
                                                 const std::string& relativeFile) const {
-    if (isAbsolutePath(filename)) return filename;
-    size_t slash = relativeFile.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : relativeFile.substr(0, slash + 1);
-    return folder + filename;
+    if (pathnames::isAbsolute(filename)) return filename;
+    return relativeFile.substr(0, pathnames::lastPartStart(relativeFile)) + filename;
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {

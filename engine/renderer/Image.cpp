@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "base/PathNames.h"
 #include "platform/FileUtils.h"
 #include "renderer/codecs/CczContainer.h"
 #include "renderer/codecs/JpegCodec.h"
@@ -21,44 +22,36 @@ namespace {
 constexpr int kJpegQuality = 90;
 
 std::string lowerExtension(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
+    std::string ext = pathnames::extension(path);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
-}
-
-std::string parentFolder(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 // Writes the whole buffer or removes what was written. The folder is created only when the
 // file cannot be opened without it: a check per file would cost a lookup of every folder
 // on the path, for each of thousands of frames.
 bool writeWholeFile(const std::string& path, const std::vector<unsigned char>& bytes,
-                    std::string& error) {
+                    std::string& reason) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    const std::string folder = f || (errno != ENOENT && errno != ENOTDIR) ? std::string() : parentFolder(path);
+    const std::string folder = f || (errno != ENOENT && errno != ENOTDIR) ? std::string() : pathnames::folder(path);
     if (!folder.empty()) {
         // Not isDirectoryExist: it searches the search paths, the output is relative to the
         // working directory; createDirectory accepts an existing folder.
         if (!FileUtils::getInstance()->createDirectory(folder)) {
-            error = "cannot create folder '" + folder + "'";
+            reason = "cannot create folder '" + folder + "'";
             return false;
         }
         f = std::fopen(path.c_str(), "wb");
     }
     if (!f) {
-        error = std::string("cannot open for writing (") + std::strerror(errno) + ")";
+        reason = std::string("cannot open for writing (") + std::strerror(errno) + ")";
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const int savedErrno = errno;
     const bool closed = std::fclose(f) == 0;
     if (written && closed) return true;
-    error = std::string("write failed (") + std::strerror(written ? errno : savedErrno) + ")";
+    reason = std::string("write failed (") + std::strerror(written ? errno : savedErrno) + ")";
     std::remove(path.c_str());
     return false;
 }

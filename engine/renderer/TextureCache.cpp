@@ -7,6 +7,7 @@
 #include <xxhash.h>
 
 #include "base/Log.h"
+#include "base/PathNames.h"
 #include "platform/FileUtils.h"
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
@@ -17,16 +18,10 @@ namespace {
 // Tried in this order for an image named without an extension.
 const char* const kImageExtensions[] = {".png", ".pvr.ccz", ".pvr", ".webp", ".jpg", ".jpeg"};
 
-bool hasExtension(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-}
-
 }  // namespace
 
 std::string TextureCache::findImageFile(const std::string& path) {
-    if (hasExtension(path)) return path;
+    if (!pathnames::extension(path).empty()) return path;
     FileUtils* files = FileUtils::getInstance();
     for (const char* ext : kImageExtensions)
         if (files->isFileExist(path + ext)) return path + ext;

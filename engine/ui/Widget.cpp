@@ -33,17 +33,15 @@ void Widget::setTouchEnabled(bool enabled) {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (enabled) {
         _touchListener = EventListenerTouchOneByOne::create();
-        _touchListener->retain();
         _touchListener->setSwallowTouches(_swallowTouches);
         _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
         _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
         _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
         _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-        dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+        dispatcher->addEventListenerWithSceneGraphPriority(_touchListener.get(), this);
     } else if (_touchListener) {
-        dispatcher->removeEventListener(_touchListener);
-        _touchListener->release();
-        _touchListener = nullptr;
+        dispatcher->removeEventListener(_touchListener.get());
+        _touchListener.reset();
         _highlighted = false;
     }
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "2d/ProtectedNode.h"
+#include "base/RefPtr.h"
 #include "ui/LayoutParameter.h"
 
 namespace cocos2d {
@@ -93,7 +94,7 @@ protected:
 private:
     void updatePressState();
 
-    EventListenerTouchOneByOne* _touchListener = nullptr;
+    RefPtr<EventListenerTouchOneByOne> _touchListener;
     ccWidgetTouchCallback _touchEventCallback;
     ccWidgetClickCallback _clickEventCallback;
 };

@@ -23,44 +23,44 @@ bool isCczContainer(const unsigned char* data, size_t len) {
 }
 
 bool unwrapCcz(const unsigned char* data, size_t len, uint64_t maxOutput,
-               PixelBuffer& out, std::string& error) {
+               PixelBuffer& out, std::string& reason) {
     if (len < kHeaderSize) {
-        error = "truncated CCZ header";
+        reason = "truncated CCZ header";
         return false;
     }
     if (std::memcmp(data, "CCZp", 4) == 0) {
-        error = "encrypted CCZ container (CCZp) is not supported";
+        reason = "encrypted CCZ container (CCZp) is not supported";
         return false;
     }
     const uint32_t type = static_cast<uint32_t>(readBigEndian(data + 4, 2));
     const uint32_t version = static_cast<uint32_t>(readBigEndian(data + 6, 2));
     const uint64_t size = readBigEndian(data + 12, 4);
     if (type != kZlib) {
-        error = "unsupported CCZ compression type " + std::to_string(type);
+        reason = "unsupported CCZ compression type " + std::to_string(type);
         return false;
     }
     if (version > kNewestVersion) {
-        error = "unsupported CCZ version " + std::to_string(version);
+        reason = "unsupported CCZ version " + std::to_string(version);
         return false;
     }
     const size_t packed = len - kHeaderSize;
     if (size == 0 || size > maxOutput) {
-        error = "CCZ content size " + std::to_string(size) + " is out of range";
+        reason = "CCZ content size " + std::to_string(size) + " is out of range";
         return false;
     }
     if (exceedsDeflateRatio(size, packed)) {
-        error = "truncated CCZ data";
+        reason = "truncated CCZ data";
         return false;
     }
     if (packed > UINT_MAX) {
-        error = "CCZ file is too large";
+        reason = "CCZ file is too large";
         return false;
     }
 
     PixelBuffer content(static_cast<size_t>(size));
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) {
-        error = "out of memory";
+        reason = "out of memory";
         return false;
     }
     zs.next_in = const_cast<Bytef*>(data + kHeaderSize);
@@ -79,15 +79,15 @@ bool unwrapCcz(const unsigned char* data, size_t len, uint64_t maxOutput,
         return true;
     }
     if (rc == Z_STREAM_END)
-        error = "CCZ content is shorter than its header says";
+        reason = "CCZ content is shorter than its header says";
     else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
-        error = "corrupt CCZ data (" + (zmsg.empty() ? std::string("bad zlib stream") : zmsg) + ")";
+        reason = "corrupt CCZ data (" + (zmsg.empty() ? std::string("bad zlib stream") : zmsg) + ")";
     else if (rc == Z_MEM_ERROR)
-        error = "out of memory";
+        reason = "out of memory";
     else if (outputFull && !inputUsedUp)
-        error = "CCZ content is longer than its header says";
+        reason = "CCZ content is longer than its header says";
     else
-        error = "truncated CCZ data";
+        reason = "truncated CCZ data";
     return false;
 }
 

@@ -12,7 +12,7 @@ bool isCczContainer(const unsigned char* data, size_t len);  // "CCZ!" or encryp
 
 // Inflates the content; refuses more than maxOutput bytes, encrypted and non-zlib containers.
 bool unwrapCcz(const unsigned char* data, size_t len, uint64_t maxOutput,
-               PixelBuffer& out, std::string& error);
+               PixelBuffer& out, std::string& reason);
 
 }  // namespace codecs
 }  // namespace cocos2d

@@ -20,24 +20,24 @@ constexpr int kSubsampling = TJSAMP_444;
 }  // namespace
 
 bool decodeJpeg(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-                std::string& error) {
+                std::string& reason) {
     TjHandle tj(tjInitDecompress());
     if (!tj) {
-        error = "out of memory";
+        reason = "out of memory";
         return false;
     }
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(tj.get(), data, static_cast<unsigned long>(len), &width, &height,
                             &subsampling, &colorspace) != 0) {
-        error = std::string("corrupt JPEG header (") + tjGetErrorStr2(tj.get()) + ")";
+        reason = std::string("corrupt JPEG header (") + tjGetErrorStr2(tj.get()) + ")";
         return false;
     }
     if (width <= 0 || height <= 0) {
-        error = "corrupt JPEG header (no image size)";
+        reason = "corrupt JPEG header (no image size)";
         return false;
     }
-    error = checkDimensions(uint64_t(width), uint64_t(height), maxPixels);
-    if (!error.empty()) return false;
+    reason = checkDimensions(uint64_t(width), uint64_t(height), maxPixels);
+    if (!reason.empty()) return false;
 
     const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     PixelBuffer pixels(size_t(width) * height * 4);
@@ -46,7 +46,7 @@ bool decodeJpeg(const unsigned char* data, size_t len, long long maxPixels, Deco
     const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(tj.get(), data, static_cast<unsigned long>(len), pixels.data(), width,
                       width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA, flags) != 0) {
-        error = std::string("truncated or corrupt JPEG data (") + tjGetErrorStr2(tj.get()) + ")";
+        reason = std::string("truncated or corrupt JPEG data (") + tjGetErrorStr2(tj.get()) + ")";
         return false;
     }
     if (cmyk) {
@@ -67,10 +67,10 @@ bool decodeJpeg(const unsigned char* data, size_t len, long long maxPixels, Deco
 }
 
 bool encodeJpeg(const unsigned char* rgba, int width, int height, int quality,
-                std::vector<unsigned char>& out, std::string& error) {
+                std::vector<unsigned char>& out, std::string& reason) {
     out.clear();
     if (!rgba || width <= 0 || height <= 0) {
-        error = "image is empty";
+        reason = "image is empty";
         return false;
     }
     // A compressor and its output buffer cost more to set up than a small frame to encode:
@@ -79,12 +79,12 @@ bool encodeJpeg(const unsigned char* rgba, int width, int height, int quality,
     thread_local TjHandle tj(tjInitCompress());
     thread_local std::vector<unsigned char> kept;
     if (!tj) {
-        error = "out of memory";
+        reason = "out of memory";
         return false;
     }
     unsigned long capacity = tjBufSize(width, height, kSubsampling);
     if (capacity == static_cast<unsigned long>(-1)) {
-        error = "image too large for JPEG";
+        reason = "image too large for JPEG";
         return false;
     }
     std::vector<unsigned char> own;
@@ -94,7 +94,7 @@ bool encodeJpeg(const unsigned char* rgba, int width, int height, int quality,
     unsigned long size = capacity;
     if (tjCompress2(tj.get(), rgba, width, width * 4, height, TJPF_RGBX, &target, &size,
                     kSubsampling, quality, TJFLAG_NOREALLOC) != 0) {
-        error = std::string("JPEG encoder error (") + tjGetErrorStr2(tj.get()) + ")";
+        reason = std::string("JPEG encoder error (") + tjGetErrorStr2(tj.get()) + ")";
         return false;
     }
     out.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));

@@ -10,11 +10,11 @@ namespace cocos2d {
 namespace codecs {
 
 bool decodeJpeg(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-                std::string& error);
+                std::string& reason);
 
 // `rgba` holds width*height RGBA8 pixels; alpha is ignored (straight alpha: RGB is kept as is).
 bool encodeJpeg(const unsigned char* rgba, int width, int height, int quality,
-                std::vector<unsigned char>& out, std::string& error);
+                std::vector<unsigned char>& out, std::string& reason);
 
 }  // namespace codecs
 }  // namespace cocos2d

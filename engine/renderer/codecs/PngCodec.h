@@ -9,11 +9,11 @@ namespace cocos2d {
 namespace codecs {
 
 bool decodePng(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-               std::string& error);
+               std::string& reason);
 
 // `rgba` holds width*height RGBA8 pixels; withAlpha false writes RGB and drops alpha.
 bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
-               std::vector<unsigned char>& out, std::string& error);
+               std::vector<unsigned char>& out, std::string& reason);
 
 }  // namespace codecs
 }  // namespace cocos2d

@@ -42,10 +42,10 @@ bool isTruncated(uint64_t width, uint64_t height, int channels, int bitDepth, si
 
 // Every colour type, depth and interlace mode, and the verdict on anything malformed.
 bool decodeWithSpng(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-                    std::string& error) {
+                    std::string& reason) {
     SpngCtx ctx(spng_ctx_new(0), spng_ctx_free);
     if (!ctx) {
-        error = "out of memory";
+        reason = "out of memory";
         return false;
     }
     spng_set_chunk_limits(ctx.get(), kChunkLimit, kChunkLimit);
@@ -53,25 +53,25 @@ bool decodeWithSpng(const unsigned char* data, size_t len, long long maxPixels, 
     spng_ihdr ihdr{};
     if (rc == 0) rc = spng_get_ihdr(ctx.get(), &ihdr);
     if (rc != 0) {
-        error = spngReason(rc);
+        reason = spngReason(rc);
         return false;
     }
-    error = checkDimensions(ihdr.width, ihdr.height, maxPixels);
-    if (!error.empty()) return false;
+    reason = checkDimensions(ihdr.width, ihdr.height, maxPixels);
+    if (!reason.empty()) return false;
     if (isTruncated(ihdr.width, ihdr.height, channelsOf(ihdr.color_type), ihdr.bit_depth, len)) {
-        error = "truncated PNG data";
+        reason = "truncated PNG data";
         return false;
     }
     size_t size = 0;
     rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
     if (rc != 0 || size != size_t(ihdr.width) * ihdr.height * 4) {
-        error = spngReason(rc ? rc : SPNG_EOVERFLOW);
+        reason = spngReason(rc ? rc : SPNG_EOVERFLOW);
         return false;
     }
     PixelBuffer pixels(size);
     rc = spng_decode_image(ctx.get(), pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
     if (rc != 0) {
-        error = spngReason(rc);
+        reason = spngReason(rc);
         return false;
     }
     spng_trns trns{};
@@ -139,7 +139,7 @@ enum class Outcome { kDecoded, kRefused, kAskLibspng };
 // Inflates in one call into a buffer of exactly the size the header implies, so the data
 // can neither run short nor past it, then unfilters in place. Whatever else is wrong goes
 // to libspng, which names it.
-Outcome decodePlain(const PlainPng& png, long long maxPixels, size_t len, DecodedImage& out, std::string& error) {
+Outcome decodePlain(const PlainPng& png, long long maxPixels, size_t len, DecodedImage& out, std::string& reason) {
     // The same limits as libspng's path, checked before anything is allocated.
     if (!checkDimensions(png.width, png.height, maxPixels).empty() ||
         isTruncated(png.width, png.height, int(png.channels), 8, len))
@@ -163,7 +163,7 @@ Outcome decodePlain(const PlainPng& png, long long maxPixels, size_t len, Decode
     const libdeflate_result inflated = libdeflate_zlib_decompress_ex(
         inflater.get(), stream, png.idatBytes, pixels.data(), filteredSize, &consumed, nullptr);
     if (inflated == LIBDEFLATE_INSUFFICIENT_SPACE) {
-        error = "corrupt PNG data (more image data than its header implies)";
+        reason = "corrupt PNG data (more image data than its header implies)";
         return Outcome::kRefused;
     }
     if (inflated != LIBDEFLATE_SUCCESS || consumed != png.idatBytes ||
@@ -190,13 +190,13 @@ Outcome decodePlain(const PlainPng& png, long long maxPixels, size_t len, Decode
 }  // namespace
 
 bool decodePng(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-               std::string& error) {
+               std::string& reason) {
     PlainPng png;
     if (data && readPlainLayout(data, len, png)) {
-        const Outcome outcome = decodePlain(png, maxPixels, len, out, error);
+        const Outcome outcome = decodePlain(png, maxPixels, len, out, reason);
         if (outcome != Outcome::kAskLibspng) return outcome == Outcome::kDecoded;
     }
-    return decodeWithSpng(data, len, maxPixels, out, error);
+    return decodeWithSpng(data, len, maxPixels, out, reason);
 }
 
 }  // namespace codecs

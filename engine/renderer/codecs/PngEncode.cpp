@@ -54,10 +54,10 @@ void putChunkHeader(unsigned char* p, uint32_t length, const char* type) {
 }  // namespace
 
 bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
-               std::vector<unsigned char>& out, std::string& error) {
+               std::vector<unsigned char>& out, std::string& reason) {
     out.clear();
     if (!rgba || width <= 0 || height <= 0) {
-        error = "image is empty";
+        reason = "image is empty";
         return false;
     }
     const unsigned channels = withAlpha ? 4 : 3;
@@ -115,7 +115,7 @@ bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
             zs.avail_out = static_cast<uint32_t>(std::min<size_t>(out.size() - written, png::kMaxChunkLength));
             const uint32_t before = zs.total_out;
             if (isal_deflate(&zs) != COMP_OK) {
-                error = "PNG encoder error (deflate failed)";
+                reason = "PNG encoder error (deflate failed)";
                 out.clear();
                 return false;
             }
@@ -124,7 +124,7 @@ bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
     }
     const size_t idatLength = written - kHeaderBytes;
     if (idatLength > png::kMaxChunkLength) {
-        error = "image too large for one PNG data chunk";
+        reason = "image too large for one PNG data chunk";
         out.clear();
         return false;
     }

@@ -139,13 +139,13 @@ void unpremultiply(PixelBuffer& rgba) {
 // Checks the first level's size against the file, then converts it.
 bool readPixels(const unsigned char* data, size_t len, uint64_t offset, uint32_t width,
                 uint32_t height, long long maxPixels, const PixelLayout& layout,
-                DecodedImage& out, std::string& error) {
-    error = checkDimensions(width, height, maxPixels);
-    if (!error.empty()) return false;
+                DecodedImage& out, std::string& reason) {
+    reason = checkDimensions(width, height, maxPixels);
+    if (!reason.empty()) return false;
     const uint64_t pixels = uint64_t(width) * height;
     const uint64_t need = pixels * uint64_t(layout.bytesPerPixel);
     if (offset > len || need > len - offset) {
-        error = "truncated PVR data";
+        reason = "truncated PVR data";
         return false;
     }
     PixelBuffer rgba(static_cast<size_t>(pixels) * 4);
@@ -158,7 +158,7 @@ bool readPixels(const unsigned char* data, size_t len, uint64_t offset, uint32_t
 }
 
 bool decodeV3(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-              std::string& error) {
+              std::string& reason) {
     const uint32_t flags = readLittleEndian32(data + 4);
     const uint32_t names = readLittleEndian32(data + 8);
     const uint32_t bitsWord = readLittleEndian32(data + 12);
@@ -168,7 +168,7 @@ bool decodeV3(const unsigned char* data, size_t len, long long maxPixels, Decode
     const uint32_t faces = readLittleEndian32(data + 40), mipmaps = readLittleEndian32(data + 44);
     const uint32_t metadataSize = readLittleEndian32(data + 48);
     if (bitsWord == 0) {
-        error = std::string("GPU-compressed PVR texture (") + v3CompressedName(names) +
+        reason = std::string("GPU-compressed PVR texture (") + v3CompressedName(names) +
                 ") is not supported";
         return false;
     }
@@ -182,34 +182,34 @@ bool decodeV3(const unsigned char* data, size_t len, long long maxPixels, Decode
     PixelLayout layout;
     const bool unusedBits = count < 4 && (bitsWord >> (8 * count)) != 0;
     if (unusedBits || !makeLayout(channelNames, channelBits, count, layout)) {
-        error = "unsupported PVR pixel format";
+        reason = "unsupported PVR pixel format";
         return false;
     }
     // Unsigned byte or short, normalised or not; signed and float channels do not map to RGBA8.
     if (channelType != 0 && channelType != 2 && channelType != 4 && channelType != 6) {
-        error = "unsupported PVR channel type " + std::to_string(channelType);
+        reason = "unsupported PVR channel type " + std::to_string(channelType);
         return false;
     }
     if (depth == 0 || surfaces == 0 || faces == 0 || mipmaps == 0) {
-        error = "PVR header has no image (zero depth, surfaces, faces or mipmaps)";
+        reason = "PVR header has no image (zero depth, surfaces, faces or mipmaps)";
         return false;
     }
     if (!readPixels(data, len, kHeaderSize + uint64_t(metadataSize), width, height, maxPixels,
-                    layout, out, error))
+                    layout, out, reason))
         return false;
     if (flags & kV3Premultiplied) unpremultiply(out.rgba);
     return true;
 }
 
 bool decodeV2(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-              std::string& error) {
+              std::string& reason) {
     const uint32_t headerLength = readLittleEndian32(data);
     const uint32_t height = readLittleEndian32(data + 4), width = readLittleEndian32(data + 8);
     const uint32_t flags = readLittleEndian32(data + 16);
     const uint32_t dataLength = readLittleEndian32(data + 20);
     const uint32_t format = flags & 0xFF;
     if (headerLength != kHeaderSize) {
-        error = "PVR header length " + std::to_string(headerLength) + " is not 52";
+        reason = "PVR header length " + std::to_string(headerLength) + " is not 52";
         return false;
     }
     PixelLayout layout;
@@ -217,22 +217,22 @@ bool decodeV2(const unsigned char* data, size_t len, long long maxPixels, Decode
         const char* compressed = v2CompressedName(format);
         char hex[16];
         std::snprintf(hex, sizeof hex, "0x%02X", unsigned(format));
-        error = compressed ? std::string("GPU-compressed PVR texture (") + compressed +
+        reason = compressed ? std::string("GPU-compressed PVR texture (") + compressed +
                                  ") is not supported"
                            : std::string("unsupported PVR pixel format ") + hex;
         return false;
     }
     if (flags & kV2Twiddled) {
-        error = "twiddled PVR data is not supported";
+        reason = "twiddled PVR data is not supported";
         return false;
     }
-    error = checkDimensions(width, height, maxPixels);
-    if (!error.empty()) return false;
+    reason = checkDimensions(width, height, maxPixels);
+    if (!reason.empty()) return false;
     if (uint64_t(width) * height * uint64_t(layout.bytesPerPixel) > dataLength) {
-        error = "PVR data length is smaller than the image";
+        reason = "PVR data length is smaller than the image";
         return false;
     }
-    if (!readPixels(data, len, kHeaderSize, width, height, maxPixels, layout, out, error))
+    if (!readPixels(data, len, kHeaderSize, width, height, maxPixels, layout, out, reason))
         return false;
     if (flags & kV2VerticalFlip) {
         // The flag marks bottom-up rows.
@@ -250,17 +250,17 @@ bool decodeV2(const unsigned char* data, size_t len, long long maxPixels, Decode
 }
 
 bool decodeTexture(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-                   std::string& error) {
+                   std::string& reason) {
     if (len >= 4 && readLittleEndian32(data) == kV3Magic) {
         if (len < kHeaderSize) {
-            error = "truncated PVR header";
+            reason = "truncated PVR header";
             return false;
         }
-        return decodeV3(data, len, maxPixels, out, error);
+        return decodeV3(data, len, maxPixels, out, reason);
     }
     if (len >= kHeaderSize && std::memcmp(data + 44, "PVR!", 4) == 0)
-        return decodeV2(data, len, maxPixels, out, error);
-    error = "not a PVR texture";
+        return decodeV2(data, len, maxPixels, out, reason);
+    reason = "not a PVR texture";
     return false;
 }
 
@@ -272,13 +272,13 @@ bool isPvrTexture(const unsigned char* data, size_t len) {
 }
 
 bool decodePvr(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-               std::string& error) {
-    if (!isCczContainer(data, len)) return decodeTexture(data, len, maxPixels, out, error);
+               std::string& reason) {
+    if (!isCczContainer(data, len)) return decodeTexture(data, len, maxPixels, out, reason);
     PixelBuffer content;
     const uint64_t maxContent = uint64_t(maxPixels) * 4 + kHeaderSize + kMetadataAllowance;
-    if (!unwrapCcz(data, len, maxContent, content, error)) return false;
-    if (!decodeTexture(content.data(), content.size(), maxPixels, out, error)) {
-        error = "in CCZ content: " + error;
+    if (!unwrapCcz(data, len, maxContent, content, reason)) return false;
+    if (!decodeTexture(content.data(), content.size(), maxPixels, out, reason)) {
+        reason = "in CCZ content: " + reason;
         return false;
     }
     return true;

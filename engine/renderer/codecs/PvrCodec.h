@@ -12,7 +12,7 @@ bool isPvrTexture(const unsigned char* data, size_t len);  // a v2 or v3 header,
 
 // Accepts a bare texture or a CCZ container holding one. GPU-compressed formats are refused.
 bool decodePvr(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-               std::string& error);
+               std::string& reason);
 
 }  // namespace codecs
 }  // namespace cocos2d

@@ -18,28 +18,28 @@ std::string statusReason(VP8StatusCode status) {
 }  // namespace
 
 bool decodeWebp(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-                std::string& error) {
+                std::string& reason) {
     WebPBitstreamFeatures features;
     const VP8StatusCode status = WebPGetFeatures(data, len, &features);
     if (status != VP8_STATUS_OK) {
-        error = statusReason(status);
+        reason = statusReason(status);
         return false;
     }
     if (features.has_animation) {
-        error = "animated WebP is not supported";
+        reason = "animated WebP is not supported";
         return false;
     }
     if (features.width <= 0 || features.height <= 0) {
-        error = "image has zero width or height";
+        reason = "image has zero width or height";
         return false;
     }
-    error = checkDimensions(uint64_t(features.width), uint64_t(features.height), maxPixels);
-    if (!error.empty()) return false;
+    reason = checkDimensions(uint64_t(features.width), uint64_t(features.height), maxPixels);
+    if (!reason.empty()) return false;
 
     const int stride = features.width * 4;
     PixelBuffer pixels(size_t(stride) * features.height);
     if (!WebPDecodeRGBAInto(data, len, pixels.data(), pixels.size(), stride)) {
-        error = "truncated or corrupt WebP data";
+        reason = "truncated or corrupt WebP data";
         return false;
     }
     out.rgba = std::move(pixels);

@@ -8,7 +8,7 @@ namespace cocos2d {
 namespace codecs {
 
 bool decodeWebp(const unsigned char* data, size_t len, long long maxPixels, DecodedImage& out,
-                std::string& error);
+                std::string& reason);
 
 }  // namespace codecs
 }  // namespace cocos2d
