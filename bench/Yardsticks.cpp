@@ -96,8 +96,6 @@ std::string DeflateChoice::label() const {
 PngWriter::PngWriter(DeflateChoice choice) : _choice(choice) {
     if (choice.library == DeflateChoice::kIsal) {
         _isal.reset(new isal_zstream);
-        _smallHistogram.reset(new isal_huff_histogram());
-        _smallTables.reset(new isal_hufftables());
         // Each level's default size, as the engine's writer takes it; level 0 needs none.
         const size_t levelBuffer[] = {ISAL_DEF_LVL0_DEFAULT, ISAL_DEF_LVL1_DEFAULT, ISAL_DEF_LVL2_DEFAULT,
                                       ISAL_DEF_LVL3_DEFAULT};
@@ -152,15 +150,11 @@ bool PngWriter::encode(const unsigned char* rgba, int width, int height, std::ve
         const size_t all = row * size_t(height);
         _deflated.resize(all + all / 64 + 1024);
         isal_zstream& zs = *_isal;
-        // As the engine's writer: small images at level 0 with tables learnt from the first ones.
-        const bool small = _choice.level > 0 && all <= kSmallImageBytes;
-        const bool learnedTables = small && _haveSmallTables;
         isal_deflate_init(&zs);
-        zs.level = learnedTables ? 0 : uint32_t(_choice.level);
-        zs.level_buf = _isalLevelBuffer.empty() || learnedTables ? nullptr : _isalLevelBuffer.data();
-        zs.level_buf_size = learnedTables ? 0 : uint32_t(_isalLevelBuffer.size());
+        zs.level = uint32_t(_choice.level);
+        zs.level_buf = _isalLevelBuffer.empty() ? nullptr : _isalLevelBuffer.data();
+        zs.level_buf_size = uint32_t(_isalLevelBuffer.size());
         zs.gzip_flag = IGZIP_ZLIB;
-        if (learnedTables) isal_deflate_set_hufftables(&zs, _smallTables.get(), IGZIP_HUFFTABLE_CUSTOM);
         zs.next_out = _deflated.data();
         zs.avail_out = uint32_t(_deflated.size());
         for (int y0 = 0; y0 < height; y0 += int(rowsPerBuffer)) {
@@ -169,11 +163,6 @@ bool PngWriter::encode(const unsigned char* rgba, int width, int height, std::ve
             zs.next_in = _filtered.data();
             zs.avail_in = uint32_t(row * size_t(y1 - y0));
             zs.end_of_stream = y1 == height;
-            if (small && !learnedTables) {
-                isal_update_histogram(zs.next_in, int(zs.avail_in), _smallHistogram.get());
-                if (++_smallImagesSeen == kLearnImages)
-                    _haveSmallTables = isal_create_hufftables(_smallTables.get(), _smallHistogram.get()) == 0;
-            }
             if (isal_deflate(&zs) != COMP_OK || zs.avail_in != 0) return false;
         }
         if (zs.internal_state.state == ZSTATE_END) deflated = zs.total_out;

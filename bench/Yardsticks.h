@@ -11,8 +11,6 @@
 #include "SyntheticSheet.h"
 
 struct isal_zstream;
-struct isal_huff_histogram;
-struct isal_hufftables;
 struct libdeflate_compressor;
 
 namespace bench {
@@ -58,13 +56,6 @@ public:
 private:
     DeflateChoice _choice;
     std::unique_ptr<isal_zstream> _isal;
-    // Small images: once kLearnImages went through, level 0 with tables from their counts.
-    static constexpr size_t kSmallImageBytes = 16u << 10;
-    static constexpr int kLearnImages = 512;
-    std::unique_ptr<isal_huff_histogram> _smallHistogram;
-    std::unique_ptr<isal_hufftables> _smallTables;
-    int _smallImagesSeen = 0;
-    bool _haveSmallTables = false;
     std::vector<unsigned char> _isalLevelBuffer;
     libdeflate_compressor* _libdeflate = nullptr;
     std::vector<unsigned char> _filtered, _deflated;

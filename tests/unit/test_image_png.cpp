@@ -79,32 +79,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PngEncoderRoundTrip,
                                            // more rows than one deflate buffer holds
                                            std::make_pair(1031, 97)));
 
-// Small images are deflated with Huffman tables learnt from the first ones: bytes those never
-// held must still round-trip.
-TEST(PngEncoder, SmallImagesUnlikeTheFirstOnesStayLossless) {
-    for (int i = 0; i < 600; ++i) {
-        Bytes png;
-        std::string error;
-        const Bytes learnt = testPicture(8 + i % 24, 12);
-        ASSERT_TRUE(cocos2d::codecs::encodePng(learnt.data(), 8 + i % 24, 12, true, png, error)) << error;
-    }
-    Bytes noise(size_t(40) * 40 * 4);
-    uint32_t state = 12345;
-    for (unsigned char& b : noise) b = static_cast<unsigned char>((state = state * 1103515245u + 12345u) >> 24);
-    for (bool withAlpha : {true, false}) {
-        SCOPED_TRACE(withAlpha ? "RGBA" : "RGB");
-        Bytes png;
-        std::string error;
-        ASSERT_TRUE(cocos2d::codecs::encodePng(noise.data(), 40, 40, withAlpha, png, error)) << error;
-        Image image;
-        ASSERT_TRUE(image.initWithImageData(png.data(), png.size()));
-        Bytes expected = noise;
-        if (!withAlpha)
-            for (size_t i = 3; i < expected.size(); i += 4) expected[i] = 255;
-        EXPECT_EQ(Bytes(image.getData(), image.getData() + image.getDataLen()), expected);
-    }
-}
-
 TEST(PngEncoder, RefusesEmptyInput) {
     Bytes png;
     std::string error;

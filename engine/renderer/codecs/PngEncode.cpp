@@ -20,22 +20,12 @@ namespace {
 constexpr uint32_t kLevel = 1;
 // Rows are filtered into a buffer of about this size and deflated one buffer at a time.
 constexpr size_t kChunkBytes = 256u << 10;
-// Below this many filtered bytes, building an image's own Huffman tables costs as much as the
-// rest of its deflate. Once kLearnImages such images went through level 1, the later ones are
-// deflated at level 0 with tables built once from those images' symbol counts: a third of the
-// time, some 15% more bytes on small sprites.
-constexpr size_t kSmallImageBytes = 16u << 10;
-constexpr int kLearnImages = 512;
 
 // The deflate state and its level buffer are some 400 KB: kept for the next image.
 struct Workspace {
     isal_zstream stream;
     unsigned char levelBuffer[ISAL_DEF_LVL1_DEFAULT];
     std::vector<unsigned char> rows;
-    isal_huff_histogram smallHistogram{};
-    int smallImagesSeen = 0;
-    bool haveSmallTables = false;
-    isal_hufftables smallTables;
 };
 
 Workspace& workspace() {
@@ -68,18 +58,11 @@ bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
     Workspace& ws = workspace();
     ws.rows.resize(std::min<size_t>(rowsPerChunk, size_t(height)) * filteredRow);
     isal_zstream& zs = ws.stream;
-    const bool small = filteredRow * size_t(height) <= kSmallImageBytes;
-    const bool learnedTables = small && ws.haveSmallTables;
     isal_deflate_init(&zs);
+    zs.level = kLevel;
+    zs.level_buf = ws.levelBuffer;
+    zs.level_buf_size = sizeof ws.levelBuffer;
     zs.gzip_flag = IGZIP_ZLIB;
-    if (learnedTables) {
-        zs.level = 0;
-        isal_deflate_set_hufftables(&zs, &ws.smallTables, IGZIP_HUFFTABLE_CUSTOM);
-    } else {
-        zs.level = kLevel;
-        zs.level_buf = ws.levelBuffer;
-        zs.level_buf_size = sizeof ws.levelBuffer;
-    }
 
     // Sprite frames shrink to about a quarter; the buffer grows when they do not.
     out.resize(kHeaderBytes + filteredRow * size_t(height) / 4 + 1024);
@@ -102,12 +85,6 @@ bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
         }
         zs.next_in = ws.rows.data();
         zs.avail_in = static_cast<uint32_t>(size_t(y1 - y0) * filteredRow);
-        if (small && !learnedTables) {
-            // A small image is one buffer of rows.
-            isal_update_histogram(zs.next_in, int(zs.avail_in), &ws.smallHistogram);
-            if (++ws.smallImagesSeen == kLearnImages)
-                ws.haveSmallTables = isal_create_hufftables(&ws.smallTables, &ws.smallHistogram) == 0;
-        }
         zs.end_of_stream = y1 == height;
         do {
             if (written == out.size()) out.resize(out.size() * 2);
