@@ -70,6 +70,16 @@ protected:
                 break;
         }
     }
+    // A box holding `initial`, clicked into and taken through `steps`.
+    EditBox* editAfter(const std::string& initial, int maxLength, const std::vector<Step>& steps) {
+        EditBox* box = makeBox();
+        box->setText(initial.c_str());
+        box->setMaxLength(maxLength);
+        uitest::click(view, inside);
+        EXPECT_TRUE(box->isEditing());
+        for (const Step& step : steps) run(step);
+        return box;
+    }
     // Pixels lit in the frame outside the box's rectangle.
     int litOutside(const Rect& r) {
         RenderTarget& fb = view->getFrameBuffer();
@@ -129,12 +139,7 @@ TEST_F(EditBoxTest, EditingTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EditBox* box = makeBox();
-        box->setText(c.initial.c_str());
-        box->setMaxLength(c.maxLength);
-        uitest::click(view, inside);
-        ASSERT_TRUE(box->isEditing());
-        for (const Step& step : c.steps) run(step);
+        EditBox* box = editAfter(c.initial, c.maxLength, c.steps);
         EXPECT_EQ(std::string(box->getText()), c.text);
         EXPECT_EQ(box->getCursorPosition(), c.caret);
         box->removeFromParent();
@@ -185,12 +190,7 @@ TEST_F(EditBoxTest, SelectionTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EditBox* box = makeBox();
-        box->setText(c.initial.c_str());
-        box->setMaxLength(c.maxLength);
-        uitest::click(view, inside);
-        ASSERT_TRUE(box->isEditing());
-        for (const Step& step : c.steps) run(step);
+        EditBox* box = editAfter(c.initial, c.maxLength, c.steps);
         EXPECT_EQ(std::string(box->getText()), c.text);
         EXPECT_EQ(box->getSelectionStart(), c.start);
         EXPECT_EQ(box->getSelectionEnd(), c.end);
