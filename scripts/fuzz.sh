@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+# Leak reports from system libraries that the checker cannot see through.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cmake --preset fuzz
 cmake --build build-fuzz -j"$(nproc)"
 for src in fuzz/*.cpp; do
@@ -14,6 +16,7 @@ for src in fuzz/*.cpp; do
   done
   echo "fuzz: $name for ${seconds}s"
   ./build-fuzz/fuzz/"$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-      -print_final_stats=1 -artifact_prefix="$corpus/" "$corpus" 2>&1 | tail -n 3
+      -print_final_stats=1 -artifact_prefix="$corpus/" "$corpus" 2>&1 |
+    grep -E '^(==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written|stat::(new_units_added|peak_rss_mb))'
   rm -rf "$corpus"
 done
