@@ -32,7 +32,9 @@ RenderTexture* RenderTexture::create(int w, int h) {
     return texture;
 }
 
-RenderTexture::RenderTexture() = default;
+// A conversion makes every frame's target before any is drawn, and reads each once: deferred
+// drawing keeps them from holding pixels all at once.
+RenderTexture::RenderTexture() { _target.deferDrawing(); }
 RenderTexture::~RenderTexture() { RenderTargetBudget::release(_budgetShare); }
 
 bool RenderTexture::initWithWidthAndHeight(int w, int h) {
@@ -54,12 +56,7 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h) {
         return false;
     }
     _budgetShare = bytes;
-    try {
-        _target.resize(w, h);
-    } catch (const std::bad_alloc&) {
-        log("RenderTexture: cannot create a %dx%d target: out of memory", w, h);
-        return false;
-    }
+    _target.resize(w, h);
     setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
     return true;
 }
@@ -103,19 +100,20 @@ Image* RenderTexture::newImage(bool flipImage) {
     const size_t len = rowBytes * static_cast<size_t>(h);
     Image* image = new Image();
     bool ok = false;
-    if (flipImage) {
-        // Shared, not copied: the target copies its pixels if it is drawn into again.
-        ok = image->initWithPixels(_target.sharePixels(), w, h);
-    } else {
-        try {
-            codecs::PixelBuffer bottomUp(len);
+    try {
+        if (flipImage) {
+            // Not copied: the pixels are the image's, and later drawing leaves them as they are.
+            ok = image->initWithPixels(_target.sharePixels(), w, h);
+        } else {
             const RenderTarget& target = _target;
+            const uint8_t* topDown = target.pixels();
+            codecs::PixelBuffer bottomUp(len);
             for (int row = 0; row < h; ++row)
-                std::memcpy(bottomUp.data() + row * rowBytes, target.pixels() + (h - 1 - row) * rowBytes, rowBytes);
+                std::memcpy(bottomUp.data() + row * rowBytes, topDown + (h - 1 - row) * rowBytes, rowBytes);
             ok = image->initWithPixels(std::move(bottomUp), w, h);
-        } catch (const std::bad_alloc&) {
-            log("RenderTexture: cannot make an image of %dx%d: out of memory", w, h);
         }
+    } catch (const std::bad_alloc&) {
+        log("RenderTexture: cannot make an image of %dx%d: out of memory", w, h);
     }
     if (!ok) {
         image->release();

@@ -3,7 +3,8 @@
 // that switch the director's renderer to this target and back when it executes them, so
 // whatever is visited in between lands here, at the target's own pixel coordinates.
 // Those nodes must share the render texture's global z-order: the renderer sorts by it.
-// Visiting the render texture itself draws nothing.
+// Visiting the render texture itself draws nothing. Its target defers drawing (RenderTarget):
+// it holds no pixels until they are read.
 #include <cstdint>
 
 #include "2d/Node.h"

@@ -26,6 +26,8 @@ public:
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }
     const unsigned char* getPixels() const { return _pixels.data(); }
+    // The pixels as they are now, without a copy: a later init leaves them as they were.
+    codecs::PixelBuffer sharePixels() const { return _pixels.share(); }
     // The bytes its pixels hold.
     size_t getDataLen() const { return _pixels.size(); }
 

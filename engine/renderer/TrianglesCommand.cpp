@@ -1,6 +1,5 @@
 #include "renderer/TrianglesCommand.h"
 
-#include "renderer/Raster.h"
 #include "renderer/Renderer.h"
 #include "renderer/Texture2D.h"
 
@@ -20,16 +19,8 @@ void TrianglesCommand::init(float globalOrder, Texture2D* texture, const std::ve
 }
 
 void TrianglesCommand::execute(Renderer& renderer) {
-    RenderTarget* target = renderer.getCurrentTarget();
-    if (!target) return;
-    raster::Texels texels;
-    if (_texture) {
-        texels.pixels = _texture->getPixels();
-        texels.width = _texture->getPixelsWide();
-        texels.height = _texture->getPixelsHigh();
-    }
-    raster::drawTriangles(*target, _texture ? &texels : nullptr, _vertices.data(), _vertices.size(),
-                          _indices.data(), _indices.size(), _transform);
+    if (RenderTarget* target = renderer.getCurrentTarget())
+        target->drawTriangles(_texture.get(), _vertices, _indices, _transform);
 }
 
 }  // namespace cocos2d

@@ -13,6 +13,9 @@
 
 #include "2d/RenderTexture.h"
 #include "TestSupport.h"
+#include "base/RefPtr.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TrianglesCommand.h"
 #include "platform/FileUtils.h"
 #include "renderer/Image.h"
 #include "renderer/TextureCache.h"
@@ -64,6 +67,13 @@ protected:
         EXPECT_EXIT(std::_Exit(runCapped(attempt, expected)), ::testing::ExitedWithCode(0), "");
     }
 
+    // The same cap: `attempt` must succeed.
+    void expectSucceeds(const std::function<bool()>& attempt) {
+        EXPECT_EXIT(std::_Exit(runCapped(attempt, "")), ::testing::ExitedWithCode(0), "");
+    }
+
+    // 0 when `attempt` fails with a line containing `expected`, or succeeds when nothing is
+    // expected.
     static int runCapped(const std::function<bool()>& attempt, const std::string& expected) {
         testsupport::LogCapture log;
         const rlim_t cap = static_cast<rlim_t>(mappedBytes() + (128ll << 20));
@@ -71,6 +81,7 @@ protected:
         if (setrlimit(RLIMIT_AS, &limit) != 0) return 2;
         const bool succeeded = attempt();
         std::fprintf(stderr, "%s\n", log.lines.empty() ? "(no line)" : log.lines.back().c_str());
+        if (expected.empty()) return succeeded ? 0 : 1;
         return !succeeded && log.contains(expected) ? 0 : 1;
     }
 
@@ -92,9 +103,45 @@ TEST_F(OutOfMemory, ASheetLargerThanMemoryFailsThatSheet) {
                          "getValueMapFromFile: " + path + ": cannot read: Cannot allocate memory");
 }
 
-TEST_F(OutOfMemory, ARenderTargetLargerThanMemoryIsNotMade) {
-    expectFailsAndGoesOn([] { return RenderTexture::create(8192, 8192) != nullptr; },
-                         "RenderTexture: cannot create a 8192x8192 target: out of memory");
+// A target holds no pixels until it is read: the read-back is what fails.
+TEST_F(OutOfMemory, ATargetLargerThanMemoryFailsItsReadBack) {
+    expectFailsAndGoesOn(
+        [] {
+            RenderTexture* target = RenderTexture::create(8192, 8192);
+            Image* image = target ? target->newImage(true) : nullptr;
+            if (image) image->release();
+            return target == nullptr || image != nullptr;
+        },
+        "RenderTexture: cannot make an image of 8192x8192: out of memory");
+}
+
+// A sheet's targets are all made and drawn before any is read: together they may need far
+// more than memory, one at a time they do not.
+TEST_F(OutOfMemory, TargetsWaitingToBeReadHoldNoPixels) {
+    expectSucceeds([] {
+        const unsigned char red[4] = {255, 0, 0, 255};
+        RefPtr<Texture2D> texture(new Texture2D());
+        texture->release();  // the pointer's reference is the only one
+        if (!texture->initWithData(red, sizeof red, 1, 1)) return false;
+        const std::vector<V2F_C4B_T2F> vertices = {{Vec2(0, 0), Color4B::WHITE, Vec2(0, 1)},
+                                                   {Vec2(1024, 0), Color4B::WHITE, Vec2(1, 1)},
+                                                   {Vec2(0, 1024), Color4B::WHITE, Vec2(0, 0)},
+                                                   {Vec2(1024, 1024), Color4B::WHITE, Vec2(1, 0)}};
+        const std::vector<uint16_t> indices = {0, 1, 2, 2, 1, 3};
+        std::vector<RefPtr<RenderTexture>> targets;
+        for (int i = 0; i < 64; ++i) {  // 256 MiB as pixels, twice the cap
+            RefPtr<RenderTexture> target(RenderTexture::create(1024, 1024));
+            if (!target) return false;
+            target->getRenderTarget().drawTriangles(texture.get(), vertices, indices, AffineTransform::IDENTITY);
+            targets.push_back(target);
+        }
+        for (const RefPtr<RenderTexture>& target : targets) {
+            Image* image = target->newImage(true);
+            if (!image || image->getData()[0] != 255) return false;
+            image->release();
+        }
+        return true;
+    });
 }
 
 }  // namespace
