@@ -37,6 +37,8 @@ public:
     // reads whole it holds in memory at once.
     static constexpr uint64_t kMaxDataSize = 1ull << 30;           // getDataFromFile
     static constexpr uint64_t kMaxPropertyListSize = 256ull << 20;  // getValueMapFromFile
+    // The reason every engine line gives for a file that is not there.
+    static constexpr const char* kNoSuchFile = "no such file";
 
     // Reads the whole file found along the search paths into `bytes` with one read of its
     // known size. False with the reason (missing, more than `maxSize` bytes, unreadable, out

@@ -396,7 +396,7 @@ TEST_F(ExportSheetTest, TheEmptyNameIsReportedAsEmptyAndNotCounted) {
     sheet("blank", {"", "ok.png"}, formatTwo("blank.png"), "blank.png");
     LogCapture log;
     convert("blank");
-    EXPECT_TRUE(log.contains("frame '': a frame needs a name (skipped)"));
+    EXPECT_TRUE(log.contains("cannot add a frame of 'input/blank.plist': frame '': a frame needs a name"));
     EXPECT_FALSE(log.contains("outside"));
     EXPECT_EQ(messages(), (std::vector<std::string>{"Success!"}));
     EXPECT_TRUE(fs::exists("output/blank/ok.png"));
