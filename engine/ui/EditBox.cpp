@@ -14,6 +14,7 @@
 #include "base/Utf8.h"
 #include "platform/GLView.h"
 #include "ui/KeepAlive.h"
+#include "ui/PlaceholderColour.h"
 #include "ui/Scale9Sprite.h"
 
 namespace cocos2d {
@@ -26,7 +27,6 @@ constexpr double kBlinkPeriod = 1.0;
 constexpr double kDoubleClickSeconds = 0.5;
 constexpr float kDoubleClickDistance = 4.f;
 const char* const kBullet = "\xE2\x80\xA2";  // U+2022
-const Color4B kPlaceholderGrey(166, 166, 166, 255);
 // Behind the selected characters: light, so that dark text on it stays readable.
 const Color4B kSelectionColour(173, 214, 255, 255);
 

@@ -12,6 +12,7 @@
 #include "UiSupport.h"
 #include "base/Utf8.h"
 #include "ui/Button.h"
+#include "ui/TextField.h"
 
 using namespace cocos2d;
 using ui::EditBox;
@@ -549,6 +550,11 @@ TEST_F(EditBoxTest, PlaceholderShowsInItsColourWhileEmpty) {
     frame();
     EXPECT_EQ(count(1), 0);
     EXPECT_GT(count(0), 30);
+}
+
+// A box made in place of a text field and one made on its own look the same until tinted.
+TEST_F(EditBoxTest, AnUntintedPlaceholderHasTheTextFieldsColour) {
+    EXPECT_EQ(makeBox()->getPlaceholderRenderer()->getTextColor(), ui::TextField::create()->getPlaceHolderColor());
 }
 
 TEST_F(EditBoxTest, LongTextIsClippedToTheBoxAndScrollsToTheCaret) {
