@@ -439,24 +439,23 @@ void EditBox::watchOutsideTouches() {
     // Last in the root's drawing order, the watcher's listener hears every press first;
     // it claims none, so the press still reaches whatever it landed on.
     _outsideWatcher = Node::create();
-    _outsideWatcher->retain();
-    root->addChild(_outsideWatcher, INT_MAX);
+    root->addChild(_outsideWatcher.get(), INT_MAX);
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [this](Touch* touch, Event*) {
         if (_editing && !hitTest(touch->getLocation())) detachWithIME();
         return false;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, _outsideWatcher);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, _outsideWatcher.get());
 }
 
 void EditBox::stopWatchingOutsideTouches() {
     if (!_outsideWatcher) return;
-    Node* watcher = _outsideWatcher;
-    _outsideWatcher = nullptr;
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(watcher);
+    const RefPtr<Node> watcher = std::move(_outsideWatcher);
+    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(watcher.get());
     watcher->removeFromParent();
-    // Released with the frame: its parent may be walking its children right now.
+    // Kept to the end of the frame: its parent may be walking its children right now.
+    watcher->retain();
     watcher->autorelease();
 }
 
