@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "base/Log.h"
 #include "base/PathNames.h"
@@ -60,11 +61,13 @@ std::string lookUp(const std::vector<std::string>& searchPaths, const std::strin
     return "";
 }
 
+// `size` is the file's size when it is known, 0 otherwise.
 bool readWholeFile(const std::string& path, uint64_t maxSize, std::vector<unsigned char>& out,
-                   std::string& reason) {
+                   std::string& reason, uint64_t& size) {
     std::error_code ec;
-    const uint64_t size = fs::file_size(fs::u8path(path), ec);
+    size = fs::file_size(fs::u8path(path), ec);
     if (ec) {
+        size = 0;
         reason = ec.message();
         return false;
     }
@@ -101,16 +104,25 @@ bool readWholeFile(const std::string& path, uint64_t maxSize, std::vector<unsign
 }
 
 // The bytes of `filename` found along the search paths; false with one line when it is
-// missing, too large or unreadable.
+// missing, too large or unreadable. With `tooLarge` (path and size of the file that the read
+// before refused for its size), the same file refused again at the same size gets no second
+// line; a new such refusal is kept there for the read after this one.
 bool readFound(const std::vector<std::string>& searchPaths, const std::string& filename, uint64_t maxSize,
-               std::vector<unsigned char>& bytes, std::string& path) {
+               std::vector<unsigned char>& bytes, std::string& path,
+               std::pair<std::string, uint64_t>* tooLarge = nullptr) {
+    const auto previous = tooLarge ? std::exchange(*tooLarge, {}) : std::pair<std::string, uint64_t>();
     path = lookUp(searchPaths, filename, isRegularFile);
     if (path.empty()) {
         log("FileUtils: cannot read '%s': %s", filename.c_str(), FileUtils::kNoSuchFile);
         return false;
     }
     std::string reason;
-    if (!readWholeFile(path, maxSize, bytes, reason)) {
+    uint64_t size = 0;
+    if (!readWholeFile(path, maxSize, bytes, reason, size)) {
+        if (tooLarge && size > maxSize) {
+            if (previous == std::make_pair(path, size)) return false;
+            *tooLarge = {path, size};
+        }
         log("FileUtils: cannot read '%s': %s", path.c_str(), reason.c_str());
         return false;
     }
@@ -199,7 +211,8 @@ bool FileUtils::readFile(const std::string& filename, uint64_t maxSize, std::vec
         reason = kNoSuchFile;
         return false;
     }
-    return readWholeFile(path, maxSize, bytes, reason);
+    uint64_t size = 0;
+    return readWholeFile(path, maxSize, bytes, reason, size);
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
@@ -216,7 +229,7 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filenam
 std::shared_ptr<const ValueMap> FileUtils::getSharedValueMapFromFile(const std::string& filename) const {
     std::vector<unsigned char> bytes;
     std::string path;
-    if (!readFound(_searchPaths, filename, kMaxPropertyListSize, bytes, path)) return nullptr;
+    if (!readFound(_searchPaths, filename, kMaxPropertyListSize, bytes, path, &_lastTooLarge)) return nullptr;
     if (_lastDictionary.dictionary && path == _lastDictionary.path && bytes == _lastDictionary.bytes)
         return _lastDictionary.dictionary;
     std::string reason = "out of memory";

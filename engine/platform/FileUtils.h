@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Value.h"
@@ -50,7 +51,8 @@ public:
     // A property list (XML or binary) as a dictionary; empty on failure (logged). The last
     // dictionary parsed is kept with the file's bytes: the next read of the same unchanged
     // file (a sheet is read by the frame cache and then by its user) takes it instead of
-    // parsing; a read after that parses again.
+    // parsing; a read after that parses again. Of two reads in a row that refuse the same
+    // file for its size, only the first logs.
     virtual ValueMap getValueMapFromFile(const std::string& filename) const;
     // The same dictionary without a copy, null on failure (logged): it stays the kept one,
     // so a getValueMapFromFile of the same file after it neither parses nor copies.
@@ -72,6 +74,8 @@ private:
 
     std::vector<std::string> _searchPaths;
     mutable ParsedFile _lastDictionary;
+    // The path and size of the last property list refused for its size, for the read after it.
+    mutable std::pair<std::string, uint64_t> _lastTooLarge;
 };
 
 }  // namespace cocos2d
