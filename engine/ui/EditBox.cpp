@@ -92,8 +92,8 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* no
     // Refused, the box is still made whole: a caller that goes on with it sets its font,
     // colours and text on parts that exist.
     if (!(size.width >= 0.f) || !(size.height >= 0.f)) {
-        log("EditBox: cannot make a box of %gx%g: a side is negative or not a number; it stays empty-sized", static_cast<double>(size.width),
-            static_cast<double>(size.height));
+        log("EditBox: cannot make a box of %gx%g: a side is negative or not a number; it stays empty-sized",
+            static_cast<double>(size.width), static_cast<double>(size.height));
         setContentSize(Size::ZERO);
         return false;
     }
@@ -446,7 +446,8 @@ void EditBox::watchOutsideTouches() {
         if (_editing && !hitTest(touch->getLocation())) detachWithIME();
         return false;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, _outsideWatcher.get());
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                          _outsideWatcher.get());
 }
 
 void EditBox::stopWatchingOutsideTouches() {

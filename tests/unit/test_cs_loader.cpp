@@ -369,7 +369,8 @@ TEST_F(CSLoaderTest, MissingImageLeavesAnEmptyNodeAndTheRestOfTheForm) {
     Node* standIn = root->getChildByName("Picture");
     EXPECT_EQ(dynamic_cast<Sprite*>(standIn), nullptr);
     EXPECT_EQ(standIn->getPosition(), Vec2(3, 4));
-    EXPECT_TRUE(log.contains("node Root/Picture of '" + kMemoryFile + "': image 'mem/missing.png' did not load")) << log.lines.size();
+    EXPECT_TRUE(log.contains("node Root/Picture of '" + kMemoryFile + "': image 'mem/missing.png' did not load"))
+        << log.lines.size();
 }
 
 // The tool's own form, as the build compiled it.

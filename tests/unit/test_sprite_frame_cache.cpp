@@ -541,7 +541,8 @@ TEST_F(SpriteFrameCacheTest, MissingFilesAreLoggedByName) {
         {dir + "lonely.plist", "its texture '" + dir + "lonely.png' did not load"},
         {dir + "named.plist", "no texture '" + dir + "ghost' with a known image extension"},
         {dir + "junk.plist", "cannot load sheet '" + dir + "junk.plist'"},
-        {dir + "huge.plist", "cannot read '" + dir + "huge.plist': its 5368709120 bytes are more than the limit of 268435456 bytes"},
+        {dir + "huge.plist",
+         "cannot read '" + dir + "huge.plist': its 5368709120 bytes are more than the limit of 268435456 bytes"},
         {dir + "absent.plist", "cannot load sheet '" + dir + "absent.plist': no such file"},
         {"", "cannot load sheet '': no such file"},
     };
