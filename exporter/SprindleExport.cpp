@@ -37,10 +37,10 @@ void Sprindle::ExportSheet(std::string plistPath, std::string savePath) {
     SpriteFrameCache* frameCache = SpriteFrameCache::getInstance();
     frameCache->addSpriteFramesWithFile(plistPath);
 
-    // Whether the sheet exists decides only what the box says; the steps below go on as
-    // they would with whatever the reader gives.
-    const bool sheetExists = FileUtils::getInstance()->isFileExist(plistPath);
+    // The lookup names a missing sheet in the log. Whether the sheet exists decides only what
+    // the box says; the steps below go on as they would with whatever the reader gives.
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plistPath);
+    const bool sheetExists = !fullPath.empty();
     ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(fullPath);
     auto whyNothingStarts = [&](const std::string& otherwise) {
         if (!sheetExists) return sprindle::noSheetMessage(plistPath);

@@ -59,7 +59,7 @@ std::shared_ptr<FontFace> FontFace::fromFamily(const std::string& family, int pi
     if (looksLikeFontFile(family)) return fromFile(family, pixelSize);
     const std::string path = SystemFonts::findFamilyFile(family);
     if (path.empty()) {
-        log("Label: no font found for family '%s' (fontconfig has no match)", family.c_str());
+        log("Label: cannot find a font for family '%s': fontconfig has no match", family.c_str());
         return nullptr;
     }
     return open(path, pixelSize, family.empty() ? path : family);
@@ -70,9 +70,9 @@ std::shared_ptr<FontFace> FontFace::fromFile(const std::string& file, int pixelS
         log("Label: cannot load a font: no file name given");
         return nullptr;
     }
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    const std::string path = FileUtils::getInstance()->findFullPath(file);
     if (path.empty()) {
-        log("Label: cannot load font '%s': file not found", file.c_str());
+        log("Label: cannot load font '%s': %s", file.c_str(), FileUtils::kNoSuchFile);
         return nullptr;
     }
     return open(path, pixelSize, file);

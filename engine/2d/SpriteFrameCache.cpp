@@ -53,7 +53,7 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = plist.empty() ? std::string() : files->findFullPath(plist);
     if (fullPath.empty()) {
-        log("SpriteFrameCache: cannot load sheet '%s': file not found", plist.c_str());
+        log("SpriteFrameCache: cannot load sheet '%s': %s", plist.c_str(), FileUtils::kNoSuchFile);
         return;
     }
     // Whatever an earlier read of this file registered is stale now, even if this read fails;
@@ -86,7 +86,7 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
             const std::string beside = files->fullPathFromRelativeFile(named, fullPath);
             texturePath = TextureCache::findImageFile(beside);
             if (texturePath.empty()) {
-                log("SpriteFrameCache: sheet '%s': no texture '%s' with a known image extension",
+                log("SpriteFrameCache: cannot load sheet '%s': no texture '%s' with a known image extension",
                     fullPath.c_str(), beside.c_str());
                 refuseListedNames(dict, "the sheet's texture '" + beside + "' is not found", &refused);
                 return;
@@ -102,7 +102,7 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     }
     Texture2D* texture = textures->addImage(texturePath);
     if (!texture) {
-        log("SpriteFrameCache: sheet '%s': cannot load its texture '%s'", fullPath.c_str(),
+        log("SpriteFrameCache: cannot load sheet '%s': its texture '%s' did not load", fullPath.c_str(),
             texturePath.c_str());
         refuseListedNames(dict, "the sheet's texture '" + texturePath + "' cannot be loaded", &refused);
         return;
@@ -120,7 +120,7 @@ bool SpriteFrameCache::addFrames(const ValueMap& dict, Texture2D* texture,
                                  RefusedFrames* refused) {
     claimListedNames(dict);
     if (!texture) {
-        log("SpriteFrameCache: sheet '%s': no texture, no frames added", plistForLog.c_str());
+        log("SpriteFrameCache: cannot add the frames of '%s': no texture", plistForLog.c_str());
         return false;
     }
     std::vector<sheet::FrameDef> frames;

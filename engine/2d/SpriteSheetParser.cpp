@@ -286,7 +286,7 @@ void logFrame(const std::string& sheet, const std::string& name,
 void refuse(const std::string& sheet, const std::string& name, const std::vector<std::string>& notes,
             std::vector<RefusedFrame>& refused) {
     const std::string reason = joined(notes);
-    log("SpriteFrameCache: sheet '%s', frame '%s': %s (skipped)", sheet.c_str(), shown(name).c_str(),
+    log("SpriteFrameCache: cannot add a frame of '%s': frame '%s': %s", sheet.c_str(), shown(name).c_str(),
         reason.c_str());
     refused.push_back({name, reason});
 }
@@ -312,7 +312,7 @@ int sheetFormat(const ValueMap& dict, const std::string& sheet, std::string& rea
               shown(format->getType() == Value::Type::STRING ? format->asString()
                                                               : format->getDescription()) +
               "' is not supported (0 to 3)";
-    log("SpriteFrameCache: sheet '%s': %s", sheet.c_str(), reason.c_str());
+    log("SpriteFrameCache: cannot read sheet '%s': %s", sheet.c_str(), reason.c_str());
     return -1;
 }
 
@@ -361,7 +361,7 @@ bool readFrames(const ValueMap& dict, const Size& textureSize, const std::string
     const Value* frames = find(dict, "frames");
     if (!frames || frames->getType() != Value::Type::MAP) {
         reason = frames ? "'frames' is not a dictionary" : "no 'frames' dictionary";
-        log("SpriteFrameCache: sheet '%s': %s", sheet.c_str(), reason.c_str());
+        log("SpriteFrameCache: cannot read sheet '%s': %s", sheet.c_str(), reason.c_str());
         return false;
     }
     const int format = sheetFormat(dict, sheet, reason);

@@ -25,37 +25,39 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
-    for (EventListener* l : _listeners) l->release();
+    // Released once out of the list: whatever a release runs finds the dispatcher empty.
+    const std::vector<RefPtr<EventListener>> listeners = std::move(_listeners);
+    _listeners.clear();
     delete _touch;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->_registered) return;
-    listener->retain();
+    _listeners.push_back(listener);
     listener->_registered = true;
     listener->_node = node;
-    _listeners.push_back(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
+    auto it = std::find_if(_listeners.begin(), _listeners.end(),
+                           [listener](const RefPtr<EventListener>& l) { return l.get() == listener; });
     if (it == _listeners.end()) return;
+    const RefPtr<EventListener> removed = std::move(*it);
     _listeners.erase(it);
     if (_touchOwner == listener) _touchOwner = nullptr;
     listener->_registered = false;
     listener->_node = nullptr;
-    listener->release();
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    std::vector<EventListener*> doomed;
-    for (EventListener* l : _listeners) {
+    std::vector<RefPtr<EventListener>> doomed;
+    for (const auto& l : _listeners) {
         if (l->_node == node) doomed.push_back(l);
     }
-    for (EventListener* l : doomed) removeEventListener(l);
+    for (const auto& l : doomed) removeEventListener(l.get());
 }
 
-std::vector<EventListener*> EventDispatcher::orderedListeners(int type) const {
+std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(int type) const {
     std::vector<const Node*> order;
     Director* director = Director::getInstance();
     if (Node* scene = director->getRunningSceneNode()) scene->collectDrawOrder(order);
@@ -64,26 +66,19 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(int type) const {
     for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
 
     std::vector<std::pair<size_t, EventListener*>> found;
-    for (EventListener* l : _listeners) {
+    for (const auto& l : _listeners) {
         if (static_cast<int>(l->getType()) != type || !l->isEnabled()) continue;
         auto it = rank.find(l->_node);
-        if (it != rank.end()) found.emplace_back(it->second, l);
+        if (it != rank.end()) found.emplace_back(it->second, l.get());
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<EventListener*> result;
-    for (auto& f : found) {
-        f.second->retain();
-        result.push_back(f.second);
-    }
+    std::vector<RefPtr<EventListener>> result;
+    for (auto& f : found) result.push_back(f.second);
     return result;
 }
 
 namespace {
-void releaseAll(std::vector<EventListener*>& list) {
-    for (EventListener* l : list) l->release();
-}
-
 // Visible up to the running scene or the notification node, as touches require.
 bool isShownInRunningTree(const Node* node) {
     const Node* top = nullptr;
@@ -102,10 +97,9 @@ bool EventDispatcher::keepTouchOwner() {
     // Its node left the scene or was hidden while the press was held: the press ends here,
     // without a move or a release reaching that node.
     _touchOwner = nullptr;
-    owner->retain();
+    const RefPtr<EventListener> hold = owner;
     Event event;
     if (owner->onTouchCancelled) owner->onTouchCancelled(_touch, &event);
-    owner->release();
     return false;
 }
 
@@ -114,18 +108,17 @@ void EventDispatcher::dispatchTouchBegan(const Vec2& location) {
     _touch = new Touch(location);
     _touchOwner = nullptr;
     auto listeners = orderedListeners(static_cast<int>(EventListener::Type::TOUCH_ONE_BY_ONE));
-    for (EventListener* l : listeners) {
+    for (const auto& l : listeners) {
         if (!l->_registered) continue;
-        auto* touch = static_cast<EventListenerTouchOneByOne*>(l);
+        auto* touch = static_cast<EventListenerTouchOneByOne*>(l.get());
         Event event;
         bool claimed = touch->onTouchBegan && touch->onTouchBegan(_touch, &event);
         if (claimed) {
-            _touchOwner = l;
+            _touchOwner = l.get();
             if (touch->isSwallowTouches()) break;
         }
         if (event.isStopped()) break;
     }
-    releaseAll(listeners);
 }
 
 void EventDispatcher::dispatchTouchMoved(const Vec2& location) {
@@ -133,10 +126,9 @@ void EventDispatcher::dispatchTouchMoved(const Vec2& location) {
     _touch->setLocation(location);
     if (!keepTouchOwner()) return;
     auto* owner = static_cast<EventListenerTouchOneByOne*>(_touchOwner);
-    owner->retain();
+    const RefPtr<EventListener> hold = owner;
     Event event;
     if (owner->onTouchMoved) owner->onTouchMoved(_touch, &event);
-    owner->release();
 }
 
 void EventDispatcher::dispatchTouchEnded(const Vec2& location) {
@@ -145,10 +137,9 @@ void EventDispatcher::dispatchTouchEnded(const Vec2& location) {
     if (_touchOwner && keepTouchOwner()) {
         auto* owner = static_cast<EventListenerTouchOneByOne*>(_touchOwner);
         _touchOwner = nullptr;
-        owner->retain();
+        const RefPtr<EventListener> hold = owner;
         Event event;
         if (owner->onTouchEnded) owner->onTouchEnded(_touch, &event);
-        owner->release();
     }
     delete _touch;
     _touch = nullptr;
@@ -157,14 +148,13 @@ void EventDispatcher::dispatchTouchEnded(const Vec2& location) {
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed, bool ctrl, bool shift) {
     EventKeyboard event(key, pressed, ctrl, shift);
     auto listeners = orderedListeners(static_cast<int>(EventListener::Type::KEYBOARD));
-    for (EventListener* l : listeners) {
+    for (const auto& l : listeners) {
         if (!l->_registered) continue;
-        auto* kb = static_cast<EventListenerKeyboard*>(l);
+        auto* kb = static_cast<EventListenerKeyboard*>(l.get());
         auto& handler = pressed ? kb->onKeyPressed : kb->onKeyReleased;
         if (handler) handler(key, &event);
         if (event.isStopped()) break;
     }
-    releaseAll(listeners);
     if (!event.isStopped() && pressed && _ime) _ime->handleKey(event);
 }
 

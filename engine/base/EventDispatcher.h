@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Event.h"
+#include "base/RefPtr.h"
 
 namespace cocos2d {
 
@@ -35,13 +36,14 @@ public:
     IMEDelegate* getAttachedIME() const { return _ime; }
 
 private:
-    // Listeners whose node is in the running tree and visible, front-most first.
-    std::vector<EventListener*> orderedListeners(int type) const;
+    // Listeners whose node is in the running tree and visible, front-most first; held, so
+    // that a handler may remove any of them while the others are still to be called.
+    std::vector<RefPtr<EventListener>> orderedListeners(int type) const;
     // False, after cancelling the touch for it, when the owner's node is no longer shown.
     bool keepTouchOwner();
 
-    std::vector<EventListener*> _listeners;
-    EventListener* _touchOwner = nullptr;
+    std::vector<RefPtr<EventListener>> _listeners;
+    EventListener* _touchOwner = nullptr;  // one of _listeners
     Touch* _touch = nullptr;
     IMEDelegate* _ime = nullptr;
 };

@@ -36,7 +36,7 @@ std::string describeIdentifier(const uint8_t* buffer) {
 // `buffer` is aligned for every scalar the schema holds.
 Node* load(const uint8_t* buffer, size_t size, const std::string& filePath) {
     auto fail = [&](const std::string& reason) -> Node* {
-        log("CSLoader: cannot load %s: %s", filePath.c_str(), reason.c_str());
+        log("CSLoader: cannot load '%s': %s", filePath.c_str(), reason.c_str());
         return nullptr;
     };
     if (size > CSLoader::kMaxFileSize) return fail("larger than " + std::to_string(CSLoader::kMaxFileSize) + " bytes");
@@ -74,17 +74,17 @@ Node* CSLoader::createNode(const std::string& filename) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->findFullPath(filename);
     if (fullPath.empty()) {
-        log("CSLoader: cannot load %s: no such file", filename.c_str());
+        log("CSLoader: cannot load '%s': %s", filename.c_str(), FileUtils::kNoSuchFile);
         return nullptr;
     }
     std::vector<unsigned char> bytes;
     std::string reason;
     if (!files->readFile(fullPath, kMaxFileSize, bytes, reason)) {
-        log("CSLoader: cannot load %s: %s", fullPath.c_str(), reason.c_str());
+        log("CSLoader: cannot load '%s': %s", fullPath.c_str(), reason.c_str());
         return nullptr;
     }
     if (bytes.empty()) {
-        log("CSLoader: cannot load %s: empty file", fullPath.c_str());
+        log("CSLoader: cannot load '%s': empty file", fullPath.c_str());
         return nullptr;
     }
     return load(bytes.data(), bytes.size(), fullPath);

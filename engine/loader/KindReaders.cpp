@@ -61,8 +61,8 @@ Node* readSprite(const NodeTree& tree, const ReadContext& context) {
     std::string file = context.imagePath(options ? options->file() : nullptr);
     if (Sprite* sprite = file.empty() ? nullptr : Sprite::create(file)) return sprite;
     // The rest of the form is still worth showing.
-    log("CSLoader: %s: node %s: image \"%s\" cannot be loaded; an empty node stands in",
-        context.nodeFilePath.c_str(), context.nodePath.c_str(), file.c_str());
+    log("CSLoader: cannot show node %s of '%s': image '%s' did not load; an empty node stands in",
+        context.nodePath.c_str(), context.nodeFilePath.c_str(), file.c_str());
     return readPlainNode(tree, context);
 }
 

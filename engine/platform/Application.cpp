@@ -34,7 +34,7 @@ int Application::run() {
     // Held for the whole loop, whatever a frame does to the director's view.
     RefPtr<GLView> view = director->getOpenGLView();
     if (!view) {
-        log("Application: no view to run in");
+        log("Application: cannot run: no view");
         director->reset();
         return 1;
     }

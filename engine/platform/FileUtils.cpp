@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "base/Log.h"
 #include "base/PathNames.h"
@@ -60,12 +61,14 @@ std::string lookUp(const std::vector<std::string>& searchPaths, const std::strin
     return "";
 }
 
+// `size` is the file's size when it is known, 0 otherwise.
 bool readWholeFile(const std::string& path, uint64_t maxSize, std::vector<unsigned char>& out,
-                   std::string& reason) {
+                   std::string& reason, uint64_t& size) {
     std::error_code ec;
-    const uint64_t size = fs::file_size(fs::u8path(path), ec);
+    size = fs::file_size(fs::u8path(path), ec);
     if (ec) {
-        reason = "cannot read: " + ec.message();
+        size = 0;
+        reason = ec.message();
         return false;
     }
     if (size > maxSize) {
@@ -75,7 +78,7 @@ bool readWholeFile(const std::string& path, uint64_t maxSize, std::vector<unsign
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        reason = std::string("cannot read: ") + std::strerror(errno);
+        reason = std::strerror(errno);
         return false;
     }
     std::vector<unsigned char> bytes;
@@ -93,25 +96,34 @@ bool readWholeFile(const std::string& path, uint64_t maxSize, std::vector<unsign
     }
     std::fclose(file);
     if (err) {
-        reason = std::string("cannot read: ") + std::strerror(err);
+        reason = std::strerror(err);
         return false;
     }
     out = std::move(bytes);
     return true;
 }
 
-// The bytes of `filename` found along the search paths; false with one line, named after
-// `caller`, when it is missing, too large or unreadable.
+// The bytes of `filename` found along the search paths; false with one line when it is
+// missing, too large or unreadable. With `tooLarge` (path and size of the file that the read
+// before refused for its size), the same file refused again at the same size gets no second
+// line; a new such refusal is kept there for the read after this one.
 bool readFound(const std::vector<std::string>& searchPaths, const std::string& filename, uint64_t maxSize,
-               const char* caller, std::vector<unsigned char>& bytes, std::string& path) {
+               std::vector<unsigned char>& bytes, std::string& path,
+               std::pair<std::string, uint64_t>* tooLarge = nullptr) {
+    const auto previous = tooLarge ? std::exchange(*tooLarge, {}) : std::pair<std::string, uint64_t>();
     path = lookUp(searchPaths, filename, isRegularFile);
     if (path.empty()) {
-        log("cocos2d: %s: %s: no such file", caller, filename.c_str());
+        log("FileUtils: cannot read '%s': %s", filename.c_str(), FileUtils::kNoSuchFile);
         return false;
     }
     std::string reason;
-    if (!readWholeFile(path, maxSize, bytes, reason)) {
-        log("cocos2d: %s: %s: %s", caller, path.c_str(), reason.c_str());
+    uint64_t size = 0;
+    if (!readWholeFile(path, maxSize, bytes, reason, size)) {
+        if (tooLarge && size > maxSize) {
+            if (previous == std::make_pair(path, size)) return false;
+            *tooLarge = {path, size};
+        }
+        log("FileUtils: cannot read '%s': %s", path.c_str(), reason.c_str());
         return false;
     }
     return true;
@@ -157,7 +169,7 @@ std::string FileUtils::findFullPath(const std::string& filename) const {
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     std::string found = findFullPath(filename);
     if (found.empty())
-        log("cocos2d: fullPathForFilename: No file found at %s. Possible missing file.", filename.c_str());
+        log("FileUtils: cannot find '%s': %s", filename.c_str(), FileUtils::kNoSuchFile);
     return found;
 }
 
@@ -179,7 +191,7 @@ bool FileUtils::createDirectory(const std::string& dirPath) const {
     std::string path = dirPath;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     if (path.empty()) {
-        log("cocos2d: createDirectory: empty folder name");
+        log("FileUtils: cannot create folder '': empty name");
         return false;
     }
     if (isDirectory(path)) return true;
@@ -188,7 +200,7 @@ bool FileUtils::createDirectory(const std::string& dirPath) const {
     if (isDirectory(path)) return true;
     // create_directories reports no error for some failures (a file in the way of the last part).
     std::string reason = ec ? ec.message() : "a file is in the way";
-    log("cocos2d: createDirectory: cannot create %s: %s", dirPath.c_str(), reason.c_str());
+    log("FileUtils: cannot create folder '%s': %s", dirPath.c_str(), reason.c_str());
     return false;
 }
 
@@ -196,27 +208,28 @@ bool FileUtils::readFile(const std::string& filename, uint64_t maxSize, std::vec
                          std::string& reason) const {
     const std::string path = lookUp(_searchPaths, filename, isRegularFile);
     if (path.empty()) {
-        reason = "no such file";
+        reason = kNoSuchFile;
         return false;
     }
-    return readWholeFile(path, maxSize, bytes, reason);
+    uint64_t size = 0;
+    return readWholeFile(path, maxSize, bytes, reason, size);
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
     if (filename.empty()) {
-        log("cocos2d: getDataFromFile: empty file name");
+        log("FileUtils: cannot read '': empty file name");
         return {};
     }
     std::vector<unsigned char> bytes;
     std::string path;
-    readFound(_searchPaths, filename, kMaxDataSize, "getDataFromFile", bytes, path);
+    readFound(_searchPaths, filename, kMaxDataSize, bytes, path);
     return bytes;
 }
 
 std::shared_ptr<const ValueMap> FileUtils::getSharedValueMapFromFile(const std::string& filename) const {
     std::vector<unsigned char> bytes;
     std::string path;
-    if (!readFound(_searchPaths, filename, kMaxPropertyListSize, "getValueMapFromFile", bytes, path)) return nullptr;
+    if (!readFound(_searchPaths, filename, kMaxPropertyListSize, bytes, path, &_lastTooLarge)) return nullptr;
     if (_lastDictionary.dictionary && path == _lastDictionary.path && bytes == _lastDictionary.bytes)
         return _lastDictionary.dictionary;
     std::string reason = "out of memory";
@@ -227,7 +240,7 @@ std::shared_ptr<const ValueMap> FileUtils::getSharedValueMapFromFile(const std::
         // `map` stays null and the reason says why.
     }
     if (!map || !parseInto(bytes.data(), bytes.size(), *map, reason)) {
-        log("cocos2d: getValueMapFromFile: %s: %s", path.c_str(), reason.c_str());
+        log("FileUtils: cannot parse '%s': %s", path.c_str(), reason.c_str());
         return nullptr;
     }
     _lastDictionary = ParsedFile{path, std::move(bytes), map};
@@ -250,7 +263,7 @@ ValueMap FileUtils::getValueMapFromData(const unsigned char* data, size_t size) 
     ValueMap map;
     std::string reason;
     if (!parseInto(data, size, map, reason)) {
-        log("cocos2d: getValueMapFromData: <memory>: %s", reason.c_str());
+        log("FileUtils: cannot parse data in memory: %s", reason.c_str());
         return {};
     }
     return map;

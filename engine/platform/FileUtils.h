@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Value.h"
@@ -37,6 +38,8 @@ public:
     // reads whole it holds in memory at once.
     static constexpr uint64_t kMaxDataSize = 1ull << 30;           // getDataFromFile
     static constexpr uint64_t kMaxPropertyListSize = 256ull << 20;  // getValueMapFromFile
+    // The reason every engine line gives for a file that is not there.
+    static constexpr const char* kNoSuchFile = "no such file";
 
     // Reads the whole file found along the search paths into `bytes` with one read of its
     // known size. False with the reason (missing, more than `maxSize` bytes, unreadable, out
@@ -48,7 +51,8 @@ public:
     // A property list (XML or binary) as a dictionary; empty on failure (logged). The last
     // dictionary parsed is kept with the file's bytes: the next read of the same unchanged
     // file (a sheet is read by the frame cache and then by its user) takes it instead of
-    // parsing; a read after that parses again.
+    // parsing; a read after that parses again. Of two reads in a row that refuse the same
+    // file for its size, only the first logs.
     virtual ValueMap getValueMapFromFile(const std::string& filename) const;
     // The same dictionary without a copy, null on failure (logged): it stays the kept one,
     // so a getValueMapFromFile of the same file after it neither parses nor copies.
@@ -70,6 +74,8 @@ private:
 
     std::vector<std::string> _searchPaths;
     mutable ParsedFile _lastDictionary;
+    // The path and size of the last property list refused for its size, for the read after it.
+    mutable std::pair<std::string, uint64_t> _lastTooLarge;
 };
 
 }  // namespace cocos2d

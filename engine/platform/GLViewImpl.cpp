@@ -66,7 +66,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
         if (!display || !*display) {
             log("GLViewImpl: cannot open a window: no display (DISPLAY is not set)");
         } else {
-            log("GLViewImpl: cannot open a window on display '%s'", display);
+            log("GLViewImpl: cannot open a window on display '%s': GLFW did not start", display);
         }
         return false;
     }
@@ -86,7 +86,7 @@ bool GLViewImpl::initWithRect(const std::string& viewName, const Rect& rect, flo
     int height = static_cast<int>(rect.size.height * _zoom);
     _window = glfwCreateWindow(width, height, viewName.c_str(), nullptr, nullptr);
     if (!_window) {
-        log("GLViewImpl: cannot open a %dx%d window with an OpenGL context", width, height);
+        log("GLViewImpl: cannot open a %dx%d window: no OpenGL context for it", width, height);
         if (liveWindows == 0) glfwTerminate();
         return false;
     }

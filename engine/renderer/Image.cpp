@@ -76,7 +76,7 @@ bool Image::initWithImageFile(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->findFullPath(path);
     if (fullPath.empty()) {
-        log("Image: cannot open '%s': file not found", path.c_str());
+        log("Image: cannot read '%s': %s", path.c_str(), FileUtils::kNoSuchFile);
         return false;
     }
     std::vector<unsigned char> bytes;

@@ -12,7 +12,7 @@ Texture2D::~Texture2D() = default;
 
 bool Texture2D::initWithImage(Image* image) {
     if (!image || !image->getData()) {
-        log("Texture2D: cannot use an empty image");
+        log("Texture2D: cannot use the image: it is empty");
         return false;
     }
     return initWithData(image->getData(), image->getDataLen(), image->getWidth(), image->getHeight());
@@ -20,7 +20,7 @@ bool Texture2D::initWithImage(Image* image) {
 
 bool Texture2D::initWithImageTakingPixels(Image* image) {
     if (!image || !image->getData()) {
-        log("Texture2D: cannot use an empty image");
+        log("Texture2D: cannot use the image: it is empty");
         return false;
     }
     const int width = image->getWidth(), height = image->getHeight();

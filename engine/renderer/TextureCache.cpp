@@ -35,7 +35,7 @@ TextureCache::~TextureCache() { removeAllTextures(); }
 Texture2D* TextureCache::addImage(const std::string& path) {
     const std::string fullPath = FileUtils::getInstance()->findFullPath(findImageFile(path));
     if (fullPath.empty()) {
-        log("TextureCache: cannot load '%s': file not found", path.c_str());
+        log("TextureCache: cannot load '%s': %s", path.c_str(), FileUtils::kNoSuchFile);
         return nullptr;
     }
     Texture2D* texture = nullptr;

@@ -14,6 +14,7 @@
 #include "base/Utf8.h"
 #include "platform/GLView.h"
 #include "ui/KeepAlive.h"
+#include "ui/PlaceholderColour.h"
 #include "ui/Scale9Sprite.h"
 
 namespace cocos2d {
@@ -26,7 +27,6 @@ constexpr double kBlinkPeriod = 1.0;
 constexpr double kDoubleClickSeconds = 0.5;
 constexpr float kDoubleClickDistance = 4.f;
 const char* const kBullet = "\xE2\x80\xA2";  // U+2022
-const Color4B kPlaceholderGrey(166, 166, 166, 255);
 // Behind the selected characters: light, so that dark text on it stays readable.
 const Color4B kSelectionColour(173, 214, 255, 255);
 
@@ -92,8 +92,8 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* no
     // Refused, the box is still made whole: a caller that goes on with it sets its font,
     // colours and text on parts that exist.
     if (!(size.width >= 0.f) || !(size.height >= 0.f)) {
-        log("EditBox: cannot make a box of %gx%g; it stays empty-sized", static_cast<double>(size.width),
-            static_cast<double>(size.height));
+        log("EditBox: cannot make a box of %gx%g: a side is negative or not a number; it stays empty-sized",
+            static_cast<double>(size.width), static_cast<double>(size.height));
         setContentSize(Size::ZERO);
         return false;
     }
@@ -439,24 +439,24 @@ void EditBox::watchOutsideTouches() {
     // Last in the root's drawing order, the watcher's listener hears every press first;
     // it claims none, so the press still reaches whatever it landed on.
     _outsideWatcher = Node::create();
-    _outsideWatcher->retain();
-    root->addChild(_outsideWatcher, INT_MAX);
+    root->addChild(_outsideWatcher.get(), INT_MAX);
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [this](Touch* touch, Event*) {
         if (_editing && !hitTest(touch->getLocation())) detachWithIME();
         return false;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, _outsideWatcher);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                          _outsideWatcher.get());
 }
 
 void EditBox::stopWatchingOutsideTouches() {
     if (!_outsideWatcher) return;
-    Node* watcher = _outsideWatcher;
-    _outsideWatcher = nullptr;
-    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(watcher);
+    const RefPtr<Node> watcher = std::move(_outsideWatcher);
+    Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(watcher.get());
     watcher->removeFromParent();
-    // Released with the frame: its parent may be walking its children right now.
+    // Kept to the end of the frame: its parent may be walking its children right now.
+    watcher->retain();
     watcher->autorelease();
 }
 

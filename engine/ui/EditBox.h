@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/IMEDelegate.h"
+#include "base/RefPtr.h"
 #include "ui/EditBoxDelegate.h"
 #include "ui/Widget.h"
 
@@ -136,7 +137,7 @@ private:
     Label* _placeholderLabel = nullptr;
     LayerColor* _caretNode = nullptr;
     LayerColor* _selectionNode = nullptr;
-    Node* _outsideWatcher = nullptr;
+    RefPtr<Node> _outsideWatcher;
     std::string _text;
     std::string _placeholder;
     std::string _fontName;

@@ -65,7 +65,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame, cons
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& spriteFrameName, const Rect& capInsets) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
     if (!frame) {
-        log("Scale9Sprite: no sprite frame named '%s'", spriteFrameName.c_str());
+        log("Scale9Sprite: cannot use sprite frame '%s': no frame of that name", spriteFrameName.c_str());
         return nullptr;
     }
     return createWithSpriteFrame(frame, capInsets);
@@ -80,7 +80,7 @@ std::string Scale9Sprite::getDescription() const { return "<Scale9Sprite | name 
 bool Scale9Sprite::initWithFile(const std::string& file, const Rect& capInsets) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(file);
     if (!texture) {
-        log("Scale9Sprite: cannot use image '%s'", file.c_str());
+        log("Scale9Sprite: cannot use image '%s': it did not load", file.c_str());
         return false;
     }
     return initWithSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize())),
@@ -89,7 +89,7 @@ bool Scale9Sprite::initWithFile(const std::string& file, const Rect& capInsets) 
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets) {
     if (!spriteFrame || !spriteFrame->getTexture()) {
-        log("Scale9Sprite: cannot use a sprite frame without a texture");
+        log("Scale9Sprite: cannot use the sprite frame: it has no texture");
         return false;
     }
     Node::init();

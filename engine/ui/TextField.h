@@ -4,6 +4,7 @@
 #include <string>
 
 #include "2d/Label.h"
+#include "ui/PlaceholderColour.h"
 #include "ui/Widget.h"
 
 namespace cocos2d {
@@ -56,7 +57,7 @@ private:
     std::string _fontName;
     int _fontSize = 20;
     Color4B _textColor = Color4B::WHITE;
-    Color4B _placeholderColor = Color4B(127, 127, 127, 255);
+    Color4B _placeholderColor = kPlaceholderGrey;
     bool _maxLengthEnabled = false;
     int _maxLength = 0;
 };

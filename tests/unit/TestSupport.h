@@ -36,6 +36,12 @@ private:
     cocos2d::LogSink _previous;
 };
 
+// An engine error line about a file: "Component: cannot VERB 'FILE': REASON".
+inline std::string cannotLine(const std::string& component, const std::string& verb, const std::string& file,
+                              const std::string& reason) {
+    return component + ": cannot " + verb + " '" + file + "': " + reason;
+}
+
 // A fresh empty folder, removed with everything in it at the end of the scope.
 class TempDir {
 public:

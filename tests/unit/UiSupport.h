@@ -38,16 +38,21 @@ inline cocos2d::Color4B pixel(cocos2d::RenderTarget& target, int x, int y) {
     return cocos2d::Color4B(p[0], p[1], p[2], p[3]);
 }
 
-// Pixels of [x0,x1) x [y0,y1) (world, clamped to the target) that are not the frame's black.
-inline int litPixels(cocos2d::RenderTarget& target, int x0, int y0, int x1, int y1) {
+// Pixels of [x0,x1) x [y0,y1) (world, clamped to the target) for which test(x, y, colour) holds.
+template <typename Test>
+inline int countPixels(cocos2d::RenderTarget& target, int x0, int y0, int x1, int y1, Test test) {
     int count = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, target.height()); ++y) {
         for (int x = std::max(x0, 0); x < std::min(x1, target.width()); ++x) {
-            const uint8_t* p = target.pixelAt(x, y);
-            if (p[0] || p[1] || p[2]) ++count;
+            if (test(x, y, pixel(target, x, y))) ++count;
         }
     }
     return count;
+}
+// ... that are not the frame's black.
+inline int litPixels(cocos2d::RenderTarget& target, int x0, int y0, int x1, int y1) {
+    return countPixels(target, x0, y0, x1, y1,
+                       [](int, int, const cocos2d::Color4B& c) { return c.r || c.g || c.b; });
 }
 inline int litPixels(cocos2d::RenderTarget& target) { return litPixels(target, 0, 0, target.width(), target.height()); }
 

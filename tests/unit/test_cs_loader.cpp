@@ -187,8 +187,10 @@ TEST_F(CSLoaderTest, AFileLargerThanTheLimitIsRefusedUnread) {
     EXPECT_EQ(CSLoader::createNode(file), nullptr);
     std::filesystem::remove(file);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "CSLoader: cannot load " + file + ": its " + std::to_string(CSLoader::kMaxFileSize + 1) +
-                                " bytes are more than the limit of " + std::to_string(CSLoader::kMaxFileSize) + " bytes");
+    EXPECT_EQ(log.lines[0], testsupport::cannotLine("CSLoader", "load", file,
+                                                    "its " + std::to_string(CSLoader::kMaxFileSize + 1) +
+                                                        " bytes are more than the limit of " +
+                                                        std::to_string(CSLoader::kMaxFileSize) + " bytes"));
 }
 
 TEST_F(CSLoaderTest, RelativeNameIsLookedUpAlongSearchPaths) {
@@ -202,7 +204,7 @@ TEST_F(CSLoaderTest, RelativeNameIsLookedUpAlongSearchPaths) {
     EXPECT_NE(dynamic_cast<Sprite*>(root->getChildByName("Picture")), nullptr);
     EXPECT_EQ(missing, nullptr);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("no/such/Form.csb: no such file"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("'no/such/Form.csb': no such file"), std::string::npos) << log.lines[0];
 }
 
 TEST_F(CSLoaderTest, PrefixesOfAValidFileAreRefused) {
@@ -333,7 +335,7 @@ TEST_F(CSLoaderTest, VerifiedFilesWithBadContentAreRefused) {
         testsupport::LogCapture log;
         EXPECT_EQ(loadBytes(bytes), nullptr);
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("cannot load " + kMemoryFile + ": "), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("cannot load '" + kMemoryFile + "': "), std::string::npos) << log.lines[0];
         EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
     }
 }
@@ -367,7 +369,8 @@ TEST_F(CSLoaderTest, MissingImageLeavesAnEmptyNodeAndTheRestOfTheForm) {
     Node* standIn = root->getChildByName("Picture");
     EXPECT_EQ(dynamic_cast<Sprite*>(standIn), nullptr);
     EXPECT_EQ(standIn->getPosition(), Vec2(3, 4));
-    EXPECT_TRUE(log.contains("node Root/Picture: image \"mem/missing.png\" cannot be loaded")) << log.lines.size();
+    EXPECT_TRUE(log.contains("node Root/Picture of '" + kMemoryFile + "': image 'mem/missing.png' did not load"))
+        << log.lines.size();
 }
 
 // The tool's own form, as the build compiled it.

@@ -12,6 +12,7 @@
 #include "UiSupport.h"
 #include "base/Utf8.h"
 #include "ui/Button.h"
+#include "ui/TextField.h"
 
 using namespace cocos2d;
 using ui::EditBox;
@@ -254,16 +255,13 @@ TEST_F(EditBoxTest, SelectionIsDrawnBehindTheSelectedCharactersOnly) {
     auto highlighted = [this](int& minX, int& maxX) {
         frame();
         RenderTarget& fb = view->getFrameBuffer();
-        int n = 0;
         minX = 480, maxX = -1;
-        for (int y = 0; y < fb.height(); ++y)
-            for (int x = 0; x < fb.width(); ++x)
-                if (uitest::pixel(fb, x, y) == kSelectionColour) {
-                    ++n;
-                    minX = std::min(minX, x);
-                    maxX = std::max(maxX, x);
-                }
-        return n;
+        return uitest::countPixels(fb, 0, 0, fb.width(), fb.height(), [&](int x, int, const Color4B& p) {
+            if (p != kSelectionColour) return false;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            return true;
+        });
     };
     int minX = 0, maxX = 0;
     EXPECT_EQ(highlighted(minX, maxX), 0);
@@ -535,13 +533,8 @@ TEST_F(EditBoxTest, PlaceholderShowsInItsColourWhileEmpty) {
     frame();
     RenderTarget& fb = view->getFrameBuffer();
     auto count = [&](int channel) {
-        int n = 0;
-        for (int y = 145; y < 175; ++y)
-            for (int x = 140; x < 340; ++x) {
-                const Color4B p = uitest::pixel(fb, x, y);
-                n += (channel == 0 ? p.r : p.g) > 0;
-            }
-        return n;
+        return uitest::countPixels(fb, 140, 145, 340, 175,
+                                   [channel](int, int, const Color4B& p) { return (channel == 0 ? p.r : p.g) > 0; });
     };
     EXPECT_GT(count(1), 30);
     EXPECT_EQ(count(0), 0);
@@ -549,6 +542,11 @@ TEST_F(EditBoxTest, PlaceholderShowsInItsColourWhileEmpty) {
     frame();
     EXPECT_EQ(count(1), 0);
     EXPECT_GT(count(0), 30);
+}
+
+// A box made in place of a text field and one made on its own look the same until tinted.
+TEST_F(EditBoxTest, AnUntintedPlaceholderHasTheTextFieldsColour) {
+    EXPECT_EQ(makeBox()->getPlaceholderRenderer()->getTextColor(), ui::TextField::create()->getPlaceHolderColor());
 }
 
 TEST_F(EditBoxTest, LongTextIsClippedToTheBoxAndScrollsToTheCaret) {

@@ -328,6 +328,25 @@ TEST_F(ExportSheetTest, FailuresOfEveryKindAddUpAndTheFirstMetIsNamed) {
     EXPECT_TRUE(fs::exists("output/all/ok.jpg"));
 }
 
+// The frame cache reads the sheet, then the conversion does: one refusal to show for both.
+TEST_F(ExportSheetTest, ASheetTooLargeToReadIsRefusedInOneLinePerConversion) {
+    fs::create_directories("input");
+    std::ofstream("input/big.plist") << "<?xml";
+    fs::resize_file("input/big.plist", FileUtils::kMaxPropertyListSize + 1);  // sparse
+    const std::string refusal =
+        cannotLine("FileUtils", "read", "input/big.plist",
+                   "its " + std::to_string(FileUtils::kMaxPropertyListSize + 1) + " bytes are more than the limit of " +
+                       std::to_string(FileUtils::kMaxPropertyListSize) + " bytes");
+    for (int conversion = 1; conversion <= 2; ++conversion) {
+        SCOPED_TRACE(conversion);
+        clearShownMessages();
+        LogCapture log;
+        convert("big");
+        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), refusal), 1);
+        EXPECT_EQ(messages(), (std::vector<std::string>{"The sheet input/big.plist cannot be read."}));
+    }
+}
+
 TEST_F(ExportSheetTest, WhenNothingCanStartTheBoxSaysWhy) {
     const char* plain = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>";
     const struct {
@@ -396,7 +415,7 @@ TEST_F(ExportSheetTest, TheEmptyNameIsReportedAsEmptyAndNotCounted) {
     sheet("blank", {"", "ok.png"}, formatTwo("blank.png"), "blank.png");
     LogCapture log;
     convert("blank");
-    EXPECT_TRUE(log.contains("frame '': a frame needs a name (skipped)"));
+    EXPECT_TRUE(log.contains("cannot add a frame of 'input/blank.plist': frame '': a frame needs a name"));
     EXPECT_FALSE(log.contains("outside"));
     EXPECT_EQ(messages(), (std::vector<std::string>{"Success!"}));
     EXPECT_TRUE(fs::exists("output/blank/ok.png"));

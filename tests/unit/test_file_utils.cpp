@@ -20,6 +20,7 @@ using cocos2d::FileUtils;
 namespace {
 
 using testsupport::LogCapture;
+using testsupport::cannotLine;
 
 void writeFile(const std::string& path, const std::string& contents) {
     std::ofstream out(path, std::ios::binary);
@@ -98,7 +99,7 @@ TEST_F(FileUtilsTest, FullPathForFilename) {
         EXPECT_EQ(fu->fullPathForFilename(root + "/nope.png"), "");
         EXPECT_EQ(fu->fullPathForFilename("folder"), "") << "folders are not files";
         ASSERT_EQ(log.lines.size(), 3u);
-        EXPECT_EQ(log.lines[0], "cocos2d: fullPathForFilename: No file found at nope.png. Possible missing file.");
+        EXPECT_EQ(log.lines[0], cannotLine("FileUtils", "find", "nope.png", FileUtils::kNoSuchFile));
         EXPECT_NE(log.lines[1].find(root + "/nope.png"), std::string::npos);
     }
 }
@@ -200,7 +201,7 @@ TEST_F(FileUtilsTest, GetDataFromFile) {
         LogCapture log;
         EXPECT_TRUE(fu->getDataFromFile(name).empty());
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find(std::string("getDataFromFile: ") + name), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(std::string("cannot read '") + name + "'"), std::string::npos) << log.lines[0];
     }
 }
 
@@ -210,12 +211,11 @@ TEST_F(FileUtilsTest, WholeFilesPastTheirLimitAreRefusedUnreadWithOneLine) {
         const char* file;
         uint64_t limit;
         bool (*read)(FileUtils*, const std::string&);
-        const char* caller;
     } cases[] = {
         {"huge.bin", FileUtils::kMaxDataSize,
-         [](FileUtils* f, const std::string& n) { return !f->getDataFromFile(n).empty(); }, "getDataFromFile"},
+         [](FileUtils* f, const std::string& n) { return !f->getDataFromFile(n).empty(); }},
         {"huge.plist", FileUtils::kMaxPropertyListSize,
-         [](FileUtils* f, const std::string& n) { return !f->getValueMapFromFile(n).empty(); }, "getValueMapFromFile"},
+         [](FileUtils* f, const std::string& n) { return !f->getValueMapFromFile(n).empty(); }},
     };
     fu->setSearchPaths({""});
     for (const auto& c : cases) {
@@ -225,10 +225,9 @@ TEST_F(FileUtilsTest, WholeFilesPastTheirLimitAreRefusedUnreadWithOneLine) {
         LogCapture log;
         EXPECT_FALSE(c.read(fu, c.file));
         ASSERT_EQ(log.lines.size(), 1u);
-        const std::string expected = std::string("cocos2d: ") + c.caller + ": " + c.file + ": its " +
-                                     std::to_string(c.limit + 1) + " bytes are more than the limit of " +
-                                     std::to_string(c.limit) + " bytes";
-        EXPECT_EQ(log.lines[0], expected);
+        EXPECT_EQ(log.lines[0], cannotLine("FileUtils", "read", c.file,
+                                           "its " + std::to_string(c.limit + 1) + " bytes are more than the limit of " +
+                                               std::to_string(c.limit) + " bytes"));
     }
 }
 
@@ -242,7 +241,7 @@ TEST_F(FileUtilsTest, ReadFileTakesTheWholeFileUpToItsLimit) {
     EXPECT_EQ(reason, "its 10 bytes are more than the limit of 9 bytes");
     EXPECT_EQ(readText(bytes), "old");
     EXPECT_FALSE(fu->readFile("none.bin", 9, bytes, reason));
-    EXPECT_EQ(reason, "no such file");
+    EXPECT_EQ(reason, FileUtils::kNoSuchFile);
     ASSERT_TRUE(fu->readFile("ten.bin", 10, bytes, reason));
     EXPECT_EQ(readText(bytes), "0123456789");
     EXPECT_TRUE(log.lines.empty()) << "the caller says what failed";

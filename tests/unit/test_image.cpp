@@ -87,7 +87,7 @@ TEST(ImageLoad, FindsFilesAlongTheSearchPaths) {
     EXPECT_EQ(image.getWidth(), 7);
     EXPECT_FALSE(missingLoaded);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("'png/nothing-here.png': file not found"), std::string::npos)
+    EXPECT_NE(log.lines[0].find("'png/nothing-here.png': no such file"), std::string::npos)
         << log.lines[0];
 }
 
@@ -99,7 +99,7 @@ TEST(ImageLoad, InvalidFile) {
     std::ofstream(dir / "empty.png").flush();
     EXPECT_FALSE(image.initWithImageFile(dir / "empty.png"));
     ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[0].find("absent.png': file not found"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("absent.png': no such file"), std::string::npos) << log.lines[0];
     EXPECT_NE(log.lines[1].find("empty.png': no data"), std::string::npos) << log.lines[1];
 }
 
@@ -113,8 +113,10 @@ TEST(ImageLoad, AFileLargerThanTheLimitIsRefusedUnread) {
     Image image;
     EXPECT_FALSE(image.initWithImageFile(file));
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "Image: cannot read '" + file + "': its " + std::to_string(Image::kMaxFileSize + 1) +
-                                " bytes are more than the limit of " + std::to_string(Image::kMaxFileSize) + " bytes");
+    EXPECT_EQ(log.lines[0], testsupport::cannotLine("Image", "read", file,
+                                                    "its " + std::to_string(Image::kMaxFileSize + 1) +
+                                                        " bytes are more than the limit of " +
+                                                        std::to_string(Image::kMaxFileSize) + " bytes"));
 }
 
 TEST(ImageLoad, SuccessfulThenUnsuccessfulLoadKeepsTheImage) {

@@ -93,14 +93,14 @@ TEST_F(OutOfMemory, ATextureFileLargerThanMemoryFailsThatTexture) {
     files.push_back(sparseFile("texture.png", "\x89PNG\r\n\x1a\n", 900ull << 20));
     const std::string path = files.back();
     expectFailsAndGoesOn([&] { return Director::getInstance()->getTextureCache()->addImage(path) != nullptr; },
-                         "TextureCache: cannot load '" + path + "': cannot read: Cannot allocate memory");
+                         testsupport::cannotLine("TextureCache", "load", path, "Cannot allocate memory"));
 }
 
 TEST_F(OutOfMemory, ASheetLargerThanMemoryFailsThatSheet) {
     files.push_back(sparseFile("sheet.plist", "<?xml", 200ull << 20));
     const std::string path = files.back();
     expectFailsAndGoesOn([&] { return !FileUtils::getInstance()->getValueMapFromFile(path).empty(); },
-                         "getValueMapFromFile: " + path + ": cannot read: Cannot allocate memory");
+                         testsupport::cannotLine("FileUtils", "read", path, "Cannot allocate memory"));
 }
 
 // A target holds no pixels until it is read: the read-back is what fails.

@@ -207,10 +207,10 @@ TEST(Plist, BadDataIsNamedAsMemory) {
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
         LogCapture log;
-        expectOneFailure(fromBytes(input), log, {"<memory>"});
+        expectOneFailure(fromBytes(input), log, {"cannot parse data in memory"});
     }
     LogCapture log;
-    expectOneFailure(FileUtils::getInstance()->getValueMapFromData(nullptr, 10), log, {"<memory>"});
+    expectOneFailure(FileUtils::getInstance()->getValueMapFromData(nullptr, 10), log, {"cannot parse data in memory"});
 }
 
 TEST(Plist, NestingIsBounded) {
@@ -284,7 +284,7 @@ TEST(Plist, HostileBinaryObjectGraphs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture log;
-        expectOneFailure(fromBytes(c.bytes), log, {"<memory>", c.reason});
+        expectOneFailure(fromBytes(c.bytes), log, {"cannot parse data in memory", c.reason});
     }
 }
 

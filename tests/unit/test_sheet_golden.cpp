@@ -179,12 +179,12 @@ TEST_F(SheetGolden, HostileGeometryIsKeptOrSkippedAndDrawsClipped) {
          {"frame 'huge.png': lies partly outside the 64x23 texture",
           "frame 'edge.png': lies partly outside the 64x23 texture"}},
         {"outside.plist", {}, 0, {"right.png", "above.png", "flat.png", "beyond.png"},
-         {"frame 'right.png': lies outside the 64x23 texture (skipped)",
-          "frame 'above.png': lies outside", "frame 'flat.png': size 4x0 is not positive (skipped)",
+         {"frame 'right.png': lies outside the 64x23 texture",
+          "frame 'above.png': lies outside", "frame 'flat.png': size 4x0 is not positive",
           "frame 'beyond.png': 'frame' is not a rect"}},
         {"polygon_far.plist", {"far.png", "thin.png"}, 2, {}, {}},
         {"nan_format0.plist", {"inf.png", "fine.png"}, 0, {"nan.png"},
-         {"frame 'nan.png': 'x' is out of range (skipped)", "frame 'inf.png': 'offsetX' is out of range",
+         {"frame 'nan.png': 'x' is out of range", "frame 'inf.png': 'offsetX' is out of range",
           "frame 'fine.png': 'originalWidth' is out of range"}},
     };
     for (const auto& c : cases) {

@@ -457,9 +457,10 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreLoggedOnceAndTheRestIsUsed) {
         EXPECT_EQ(cache()->getSpriteFrameByName("bad") != nullptr, c.registered) << c.problem;
         ASSERT_EQ(logs.lines.size(), 1u) << c.problem;
         const std::string& line = logs.lines[0];
-        EXPECT_NE(line.find("sheet 'bad.plist', frame 'bad'"), std::string::npos) << line;
+        const char* where = c.registered ? "sheet 'bad.plist', frame 'bad': "
+                                         : "cannot add a frame of 'bad.plist': frame 'bad': ";
+        EXPECT_NE(line.find(where), std::string::npos) << line;
         EXPECT_NE(line.find(c.problem), std::string::npos) << line;
-        EXPECT_EQ(line.find("(skipped)") != std::string::npos, !c.registered) << line;
     }
 }
 
@@ -497,7 +498,7 @@ TEST_F(SpriteFrameCacheTest, UnusableSheetsRegisterNothing) {
             tex, "sheet.plist");
         EXPECT_EQ(cache()->getSpriteFrameByName("a"), nullptr) << c.problem;
         ASSERT_EQ(logs.lines.size(), 1u) << c.problem;
-        EXPECT_TRUE(logs.contains("sheet 'sheet.plist': ")) << logs.lines[0];
+        EXPECT_TRUE(logs.contains("cannot read sheet 'sheet.plist': ")) << logs.lines[0];
         EXPECT_TRUE(logs.contains(c.problem)) << logs.lines[0];
     }
     // Metadata of the wrong type: read as format 0, as a sheet without metadata would be.
@@ -517,7 +518,7 @@ TEST_F(SpriteFrameCacheTest, UnusableSheetsRegisterNothing) {
     cache()->addSpriteFramesWithDictionary(sheetXml(entry("a", format2("{{0,0},{4,4}}")), metadataFormat(2)),
                                            nullptr, "sheet.plist");
     EXPECT_EQ(cache()->getSpriteFrameByName("a"), nullptr);
-    EXPECT_TRUE(logs.contains("sheet 'sheet.plist': no texture"));
+    EXPECT_TRUE(logs.contains("cannot add the frames of 'sheet.plist': no texture"));
 }
 
 TEST_F(SpriteFrameCacheTest, MissingFilesAreLoggedByName) {
@@ -537,12 +538,13 @@ TEST_F(SpriteFrameCacheTest, MissingFilesAreLoggedByName) {
         std::string sheet;
         std::string fragment;
     } cases[] = {
-        {dir + "lonely.plist", "cannot load its texture '" + dir + "lonely.png'"},
+        {dir + "lonely.plist", "its texture '" + dir + "lonely.png' did not load"},
         {dir + "named.plist", "no texture '" + dir + "ghost' with a known image extension"},
         {dir + "junk.plist", "cannot load sheet '" + dir + "junk.plist'"},
-        {dir + "huge.plist", dir + "huge.plist: its 5368709120 bytes are more than the limit of 268435456 bytes"},
-        {dir + "absent.plist", "cannot load sheet '" + dir + "absent.plist': file not found"},
-        {"", "cannot load sheet '': file not found"},
+        {dir + "huge.plist",
+         "cannot read '" + dir + "huge.plist': its 5368709120 bytes are more than the limit of 268435456 bytes"},
+        {dir + "absent.plist", "cannot load sheet '" + dir + "absent.plist': no such file"},
+        {"", "cannot load sheet '': no such file"},
     };
     for (const auto& c : cases) {
         testsupport::LogCapture logs;
