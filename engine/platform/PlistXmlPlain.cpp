@@ -195,6 +195,7 @@ private:
     // into a map sized for all of them, as the full reader does, so both iterate alike.
     bool dict(int depth, ValueMap& out) {
         std::vector<std::pair<std::string, Value>> entries;
+        entries.reserve(8);  // a sheet's frame has five to eight keys: no regrowing
         for (;;) {
             skipSpace();
             if (take("</dict>")) break;

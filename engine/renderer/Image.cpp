@@ -197,7 +197,10 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB, std::string& r
         log("Image: cannot save '%s': %s", name, reason.c_str());
         return false;
     }
-    std::vector<unsigned char> encoded;
+    // Kept for the next save while it is small: a new buffer for each frame would cost an
+    // allocation and its zeroing every time.
+    constexpr size_t kKeptEncodedBytes = 8u << 20;
+    thread_local std::vector<unsigned char> encoded;
     std::string error;
     bool ok = false;
     try {
@@ -209,6 +212,7 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB, std::string& r
         error = "out of memory";
     }
     if (ok) ok = writeWholeFile(filename, encoded, error);
+    if (encoded.capacity() > kKeptEncodedBytes) std::vector<unsigned char>().swap(encoded);
     if (!ok) {
         reason = error;
         log("Image: cannot save '%s': %s", name, error.c_str());

@@ -12,6 +12,7 @@ bool decodePng(const unsigned char* data, size_t len, long long maxPixels, Decod
                std::string& reason);
 
 // `rgba` holds width*height RGBA8 pixels; withAlpha false writes RGB and drops alpha.
+// `out` is replaced by the file's bytes; the memory it held is reused.
 bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
                std::vector<unsigned char>& out, std::string& reason);
 

@@ -45,8 +45,8 @@ void putChunkHeader(unsigned char* p, uint32_t length, const char* type) {
 
 bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
                std::vector<unsigned char>& out, std::string& reason) {
-    out.clear();
     if (!rgba || width <= 0 || height <= 0) {
+        out.clear();
         reason = "image is empty";
         return false;
     }
@@ -64,8 +64,10 @@ bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
     zs.level_buf_size = sizeof ws.levelBuffer;
     zs.gzip_flag = IGZIP_ZLIB;
 
-    // Sprite frames shrink to about a quarter; the buffer grows when they do not.
-    out.resize(kHeaderBytes + filteredRow * size_t(height) / 4 + 1024);
+    // Sprite frames shrink to about a quarter; the buffer grows when they do not. Only
+    // grown, never cleared first: what `out` already holds need not be zeroed again.
+    const size_t firstGuess = kHeaderBytes + filteredRow * size_t(height) / 4 + 1024;
+    if (out.size() < firstGuess) out.resize(firstGuess);
     std::memcpy(out.data(), png::kSignature, 8);
     putChunkHeader(out.data() + 8, 13, "IHDR");
     unsigned char* ihdr = out.data() + 16;
