@@ -6,8 +6,8 @@
 //            packaged deflate (as a plain libjpeg-turbo cutter for the ".jpg" sheet);
 //   convert: Sprindle::ExportSheet and its render pass, headless, through the engine.
 // Prints medians over the rounds, the median of each round's ratio (of wall and of CPU
-// time), output bytes and peak memory, and checks once that every frame the conversion
-// wrote matches the floor's pixels.
+// time), the ratio of the fastest rounds, output bytes and peak memory, and checks once
+// that every frame the conversion wrote matches the floor's pixels.
 // Run from an optimised build: ./build/bench/bench_export [rounds], or
 // ./build/bench/bench_export SHEET METHOD (e.g. big conversion) to profile one run (with
 // BENCH_PERF_CONTROL=FIFO, perf's control fifo is told to start recording at the run).
@@ -319,6 +319,11 @@ int main(int argc, char** argv) {
                     median(toFloor), median(toCutter), m[1].label, double(m[2].bytes) / m[1].bytes);
         std::printf("  in CPU time: %.2fx the floor, %.2fx the %s\n", median(cpuToFloor), median(cpuToCutter),
                     m[1].label);
+        // Load from elsewhere only ever adds time: the fastest round of each is its least
+        // disturbed one.
+        const auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+        std::printf("  fastest rounds: %.2fx the floor, %.2fx the %s\n", fastest(m[2].seconds) / fastest(m[0].seconds),
+                    fastest(m[2].seconds) / fastest(m[1].seconds), m[1].label);
     }
     fs::remove_all(dir);
     return 0;
