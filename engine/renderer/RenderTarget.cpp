@@ -1,12 +1,10 @@
 #include "renderer/RenderTarget.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <new>
 #include <utility>
 
 #include "renderer/Raster.h"
+#include "renderer/ReusedPixels.h"
 #include "renderer/Texture2D.h"
 
 namespace cocos2d {
@@ -47,66 +45,6 @@ void fill(codecs::PixelBuffer& pixels, const Color4B& color) {
         p[i + 3] = color.a;
     }
 }
-
-// Replays run one after another and each block goes when its reader is done, so the last one
-// given back is kept for the next: reused memory is already mapped and likely in cache,
-// where a fresh block costs the heap a search and, after many small frees, a consolidation.
-constexpr size_t kLargestKept = 4u << 20;
-
-class KeptBlock {
-public:
-    // `size` zero bytes.
-    static std::shared_ptr<unsigned char> take(size_t size) {
-        if (size == 0) return nullptr;
-        unsigned char* p = nullptr;
-        size_t capacity = 0;
-        if (size <= kLargestKept) {
-            std::lock_guard<std::mutex> lock(instance()._mutex);
-            KeptBlock& kept = instance();
-            if (kept._capacity >= size) {
-                p = std::exchange(kept._block, nullptr);
-                capacity = std::exchange(kept._capacity, 0);
-            }
-        }
-        if (p) {
-            std::memset(p, 0, size);
-        } else {
-            // Large blocks come from the system already cleared.
-            p = static_cast<unsigned char*>(std::calloc(size, 1));
-            if (!p) throw std::bad_alloc();
-            capacity = size;
-        }
-        try {
-            return std::shared_ptr<unsigned char>(p, [capacity](unsigned char* block) { giveBack(block, capacity); });
-        } catch (...) {
-            std::free(p);
-            throw;
-        }
-    }
-
-private:
-    static KeptBlock& instance() {
-        static KeptBlock kept;
-        return kept;
-    }
-    // Keeps the larger of the kept block and this one.
-    static void giveBack(unsigned char* block, size_t capacity) {
-        if (capacity <= kLargestKept) {
-            std::lock_guard<std::mutex> lock(instance()._mutex);
-            KeptBlock& kept = instance();
-            if (capacity > kept._capacity) {
-                std::swap(block, kept._block);
-                std::swap(capacity, kept._capacity);
-            }
-        }
-        std::free(block);
-    }
-    ~KeptBlock() { std::free(_block); }
-
-    std::mutex _mutex;
-    unsigned char* _block = nullptr;
-    size_t _capacity = 0;
-};
 
 void draw(RenderTarget& target, const raster::Texels* texels, const std::vector<V2F_C4B_T2F>& vertices,
           const std::vector<uint16_t>& indices, const AffineTransform& transform) {
@@ -190,7 +128,7 @@ codecs::PixelBuffer RenderTarget::replay() const {
         canvas._pixels = codecs::PixelBuffer(d.start.data(), bytes);
         canvas._untouched = false;
     } else {
-        canvas._pixels = codecs::PixelBuffer(KeptBlock::take(bytes), bytes);
+        canvas._pixels = codecs::PixelBuffer(ReusedPixels::zeros(bytes), bytes);
         if (!transparent(d.base)) canvas.clear(d.base);
     }
     for (const Deferred::Draw& kept : d.draws) {
