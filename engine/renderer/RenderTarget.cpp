@@ -9,32 +9,9 @@
 
 namespace cocos2d {
 
-struct RenderTarget::Deferred {
-    struct Draw {
-        bool textured = false;
-        codecs::PixelBuffer texels;
-        int texWidth = 0;
-        int texHeight = 0;
-        std::vector<V2F_C4B_T2F> vertices;
-        std::vector<uint16_t> indices;
-        AffineTransform transform;
-    };
-    codecs::PixelBuffer start;  // the pixels the target held when it began to defer, if any
-    Color4B base{0, 0, 0, 0};   // the colour of the last clear
-    std::vector<Draw> draws;
-    bool cached = false;  // _pixels hold the replayed drawing
-
-    void restart(const Color4B& colour) {
-        start = codecs::PixelBuffer();
-        base = colour;
-        draws.clear();
-        cached = false;
-    }
-};
-
 namespace {
 
-bool transparent(const Color4B& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+const Color4B kTransparent(0, 0, 0, 0);
 
 void fill(codecs::PixelBuffer& pixels, const Color4B& color) {
     uint8_t* p = pixels.data();
@@ -53,6 +30,30 @@ void draw(RenderTarget& target, const raster::Texels* texels, const std::vector<
 
 }  // namespace
 
+struct RenderTarget::Deferred {
+    struct Draw {
+        bool textured = false;
+        codecs::PixelBuffer texels;
+        int texWidth = 0;
+        int texHeight = 0;
+        std::vector<V2F_C4B_T2F> vertices;
+        std::vector<uint16_t> indices;
+        AffineTransform transform;
+    };
+    codecs::PixelBuffer start;  // the pixels the target held when it began to defer, if any
+    Color4B base = kTransparent;  // the colour of the last clear
+    std::vector<Draw> draws;
+    bool cached = false;  // _pixels hold the replayed drawing
+
+    void restart(const Color4B& colour) {
+        start = codecs::PixelBuffer();
+        base = colour;
+        draws.clear();
+        cached = false;
+    }
+};
+
+
 RenderTarget::RenderTarget() = default;
 RenderTarget::RenderTarget(int width, int height) { resize(width, height); }
 RenderTarget::~RenderTarget() = default;
@@ -66,7 +67,7 @@ void RenderTarget::resize(int width, int height) {
     _untouched = true;
     if (_deferred) {
         _pixels = codecs::PixelBuffer();
-        _deferred->restart(Color4B(0, 0, 0, 0));
+        _deferred->restart(kTransparent);
         return;
     }
     // Large blocks come from the system already cleared, so nothing is written until the
@@ -80,7 +81,7 @@ void RenderTarget::clear(const Color4B& color) {
         _deferred->restart(color);
         return;
     }
-    _untouched = transparent(color);
+    _untouched = color == kTransparent;
     if (_untouched) {
         if (!_pixels.empty()) std::memset(_pixels.data(), 0, _pixels.size());
         return;
@@ -129,7 +130,7 @@ codecs::PixelBuffer RenderTarget::replay() const {
         canvas._untouched = false;
     } else {
         canvas._pixels = codecs::PixelBuffer(ReusedPixels::zeros(bytes), bytes);
-        if (!transparent(d.base)) canvas.clear(d.base);
+        if (d.base != kTransparent) canvas.clear(d.base);
     }
     for (const Deferred::Draw& kept : d.draws) {
         const raster::Texels texels{kept.texels.data(), kept.texWidth, kept.texHeight};
@@ -156,7 +157,7 @@ const uint8_t* RenderTarget::pixels() const {
 }
 
 bool RenderTarget::isUntouched() const {
-    if (_deferred) return _deferred->start.empty() && _deferred->draws.empty() && transparent(_deferred->base);
+    if (_deferred) return _deferred->start.empty() && _deferred->draws.empty() && _deferred->base == kTransparent;
     return _untouched;
 }
 

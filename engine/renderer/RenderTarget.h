@@ -36,7 +36,6 @@ public:
     // out is then not kept by the target (reading again runs the drawing again). Write access
     // through pixels() ends the deferring.
     void deferDrawing();
-    bool isDeferred() const { return _deferred != nullptr; }
 
     // Source-over drawing of indexed triangles (see raster::drawTriangles); a deferring target
     // keeps a share of the texture's pixels as they are now.
