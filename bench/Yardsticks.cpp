@@ -90,7 +90,8 @@ void cutFrame(const Pixels& texture, const SheetFrame& frame, std::vector<unsign
 
 std::string DeflateChoice::label() const {
     return std::string(library == kIsal ? "ISA-L" : "libdeflate") + " level " + std::to_string(level) +
-           (upFilter ? ", Up filter" : ", no filter");
+           (upFilter ? ", Up filter" : ", no filter") +
+           (fixedCodesBelow ? ", fixed codes below " + std::to_string(fixedCodesBelow) + " bytes" : "");
 }
 
 PngWriter::PngWriter(DeflateChoice choice) : _choice(choice) {
@@ -151,10 +152,15 @@ bool PngWriter::encode(const unsigned char* rgba, int width, int height, std::ve
         _deflated.resize(all + all / 64 + 1024);
         isal_zstream& zs = *_isal;
         isal_deflate_init(&zs);
-        zs.level = uint32_t(_choice.level);
-        zs.level_buf = _isalLevelBuffer.empty() ? nullptr : _isalLevelBuffer.data();
-        zs.level_buf_size = uint32_t(_isalLevelBuffer.size());
         zs.gzip_flag = IGZIP_ZLIB;
+        if (all < _choice.fixedCodesBelow) {
+            zs.level = 0;
+            isal_deflate_set_hufftables(&zs, nullptr, IGZIP_HUFFTABLE_STATIC);
+        } else {
+            zs.level = uint32_t(_choice.level);
+            zs.level_buf = _isalLevelBuffer.empty() ? nullptr : _isalLevelBuffer.data();
+            zs.level_buf_size = uint32_t(_isalLevelBuffer.size());
+        }
         zs.next_out = _deflated.data();
         zs.avail_out = uint32_t(_deflated.size());
         for (int y0 = 0; y0 < height; y0 += int(rowsPerBuffer)) {

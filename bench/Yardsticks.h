@@ -43,6 +43,8 @@ struct DeflateChoice {
     enum Library { kIsal, kLibdeflate } library = kIsal;
     int level = 2;
     bool upFilter = true;
+    // ISA-L only: images of fewer filtered bytes take deflate's fixed codes.
+    size_t fixedCodesBelow = 0;
     std::string label() const;
 };
 

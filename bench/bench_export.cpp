@@ -33,6 +33,7 @@
 #include "base/Log.h"
 #include "exporter/Sprindle.h"
 #include "renderer/Image.h"
+#include "renderer/codecs/PngCodec.h"
 
 namespace fs = std::filesystem;
 using namespace cocos2d;
@@ -42,7 +43,7 @@ namespace {
 
 // What the engine's JPEG writer uses, so that both write the same bytes.
 constexpr int kJpegQuality = 90;
-const bench::DeflateChoice kCutterDeflate{bench::DeflateChoice::kIsal, 1, false};
+const bench::DeflateChoice kCutterDeflate{bench::DeflateChoice::kIsal, 1, false, codecs::kFixedCodesBelow};
 
 struct Sheet {
     std::string name;  // NAME.plist and NAME.png in the work folder

@@ -2,7 +2,8 @@
 // and with libspng alone, inflates it with libdeflate and ISA-L, then writes the ~1500 frames
 // of one sheet and the 20,000 of another with each packaged deflate and level,
 // with the Up filter and without, and prints time and bytes of each. The engine's writer
-// (ISA-L level 1, no filter) should be the fastest whose output stays near the smallest.
+// (ISA-L level 1, no filter, fixed codes for the smallest images) should be the fastest
+// whose output stays near the smallest.
 // Run from an optimised build: ./build/bench/bench_png [repeats]
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
@@ -106,24 +107,27 @@ int main(int argc, char** argv) {
                 engineBytes += png.size();
             }
         });
-        std::printf("  %-34s %7.3f s %9.2f MB\n", "engine writer", engineTime, engineBytes / 1048576.0);
+        std::printf("  %-60s %7.3f s %9.2f MB\n", "engine writer", engineTime, engineBytes / 1048576.0);
+        std::vector<bench::DeflateChoice> choices;
         for (auto library : {bench::DeflateChoice::kIsal, bench::DeflateChoice::kLibdeflate}) {
             const std::vector<int> levels = library == bench::DeflateChoice::kIsal ? std::vector<int>{0, 1, 2, 3}
                                                                                    : std::vector<int>{1, 2, 4, 6};
             for (int level : levels)
-                for (bool up : {true, false}) {
-                    const bench::DeflateChoice choice{library, level, up};
-                    bench::PngWriter writer(choice);
-                    size_t bytes = 0;
-                    const double t = best(repeats, [&] {
-                        bytes = 0;
-                        for (size_t i = 0; i < cut.size(); ++i) {
-                            writer.encode(pixels[i].data(), cut[i].w, cut[i].h, png);
-                            bytes += png.size();
-                        }
-                    });
-                    std::printf("  %-34s %7.3f s %9.2f MB\n", choice.label().c_str(), t, bytes / 1048576.0);
+                for (bool up : {true, false}) choices.push_back({library, level, up});
+        }
+        // Fixed codes for the smallest images, dynamic ones (level 1) for the rest.
+        for (size_t below : {1024, 1536, 2048, 3072}) choices.push_back({bench::DeflateChoice::kIsal, 1, false, below});
+        for (const bench::DeflateChoice& choice : choices) {
+            bench::PngWriter writer(choice);
+            size_t bytes = 0;
+            const double t = best(repeats, [&] {
+                bytes = 0;
+                for (size_t i = 0; i < cut.size(); ++i) {
+                    writer.encode(pixels[i].data(), cut[i].w, cut[i].h, png);
+                    bytes += png.size();
                 }
+            });
+            std::printf("  %-60s %7.3f s %9.2f MB\n", choice.label().c_str(), t, bytes / 1048576.0);
         }
     }
     return 0;

@@ -59,10 +59,15 @@ bool encodePng(const unsigned char* rgba, int width, int height, bool withAlpha,
     ws.rows.resize(std::min<size_t>(rowsPerChunk, size_t(height)) * filteredRow);
     isal_zstream& zs = ws.stream;
     isal_deflate_init(&zs);
-    zs.level = kLevel;
-    zs.level_buf = ws.levelBuffer;
-    zs.level_buf_size = sizeof ws.levelBuffer;
     zs.gzip_flag = IGZIP_ZLIB;
+    if (filteredRow * size_t(height) < kFixedCodesBelow) {
+        zs.level = 0;
+        isal_deflate_set_hufftables(&zs, nullptr, IGZIP_HUFFTABLE_STATIC);
+    } else {
+        zs.level = kLevel;
+        zs.level_buf = ws.levelBuffer;
+        zs.level_buf_size = sizeof ws.levelBuffer;
+    }
 
     // Sprite frames shrink to about a quarter; the buffer grows when they do not. Only
     // grown, never cleared first: what `out` already holds need not be zeroed again.
