@@ -5,6 +5,7 @@
 //   cutter:  the same, but each frame written as a PNG by a minimal writer with the best
 //            packaged deflate (as a plain libjpeg-turbo cutter for the ".jpg" sheet);
 //   convert: Sprindle::ExportSheet and its render pass, headless, through the engine.
+// The order of the three rotates from round to round, and the disk is synced before each.
 // Prints medians over the rounds, the median of each round's ratio (of wall and of CPU
 // time), the ratio of the fastest rounds, output bytes and peak memory, and checks once
 // that every frame the conversion wrote matches the floor's pixels.
@@ -276,11 +277,15 @@ int main(int argc, char** argv) {
     std::printf("fast cutter: %s\n", kCutterDeflate.label().c_str());
     for (int round = 0; round < rounds; ++round) {
         for (size_t si = 0; si < sheets.size(); ++si) {
-            for (size_t mi = 0; mi < methods[si].size(); ++mi) {
+            // Each round starts with another method, so that none always follows the same one.
+            for (size_t k = 0; k < methods[si].size(); ++k) {
+                const size_t mi = (k + size_t(round)) % methods[si].size();
                 Method& m = methods[si][mi];
                 const fs::path out = dir / ("out" + std::to_string(mi));
                 fs::remove_all(out);
                 fs::create_directories(out);
+                // What earlier runs wrote or removed reaches the disk now, not during this run.
+                sync();
                 double t = 0, cpu = 0;
                 long long peak = 0;
                 if (!measure([&] { return m.run(out); }, t, cpu, peak)) {
